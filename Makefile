@@ -1,0 +1,34 @@
+# Two entry points for a fresh Debian machine: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev \
+	libsqlite3-dev sqlite3 libjpeg62-turbo-dev libgtest-dev libbenchmark-dev \
+	fonts-liberation fonts-dejavu-core xvfb xauth
+
+.PHONY: run test build deps bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/bin/ddjj-escribanos
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bin/bench_motor
+
+clean:
+	rm -rf $(BUILD)

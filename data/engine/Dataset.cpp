@@ -1,0 +1,410 @@
+#include "data/engine/Dataset.h"
+#include "data/engine/Session.h"
+
+namespace eng {
+
+Dataset::Dataset(Session *session, QObject *parent) : QObject(parent), session_(session)
+{
+    if (session_)
+        session_->registerDataset(this);
+}
+
+Dataset::~Dataset()
+{
+    if (session_)
+        session_->unregisterDataset(this);
+}
+
+void Dataset::sessionGone()
+{
+    if (isActive()) {
+        doClose();
+        state_ = State::Inactive;
+    }
+    session_ = nullptr;
+}
+
+QString Dataset::folder() const
+{
+    if (!session_)
+        throw EngineError(ErrGeneral, QStringLiteral("El conjunto de datos no tiene sesión."));
+    return session_->aliasPath(databaseName_);
+}
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        throw EngineError(ErrGeneral, QStringLiteral("No se puede realizar esta operación con la tabla cerrada."));
+}
+
+// ---- fields -------------------------------------------------------------------------
+
+Field *Dataset::addField(const QString &name, FieldType type, int size)
+{
+    auto f = std::make_unique<Field>(this, name, type, size);
+    f->storeIndex = storedCount_++;
+    Field *raw = f.get();
+    owned_.push_back(std::move(f));
+    fieldList_.append(raw);
+    byName_.insert(name.toUpper(), raw);
+    return raw;
+}
+
+Field *Dataset::addLookupField(const QString &name, FieldType type, int size, Table *lookupTable,
+                               const QString &lookupKeyField, const QString &resultField, const QString &keyField)
+{
+    auto f = std::make_unique<Field>(this, name, type, size);
+    f->setLookup(lookupTable, lookupKeyField, resultField, keyField);
+    Field *raw = f.get();
+    owned_.push_back(std::move(f));
+    fieldList_.append(raw);
+    byName_.insert(name.toUpper(), raw);
+    return raw;
+}
+
+Field *Dataset::findField(const QString &name) const { return byName_.value(name.toUpper(), nullptr); }
+
+Field *Dataset::field(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        throw EngineError(ErrGeneral, QStringLiteral("Campo desconocido: %1").arg(name));
+    return f;
+}
+
+QVariant Dataset::bufferValue(const Field *f) const
+{
+    if (f->storeIndex < 0 || f->storeIndex >= buffer_.size())
+        return {};
+    return buffer_[f->storeIndex];
+}
+
+void Dataset::setBufferValue(Field *f, const QVariant &v)
+{
+    if (buffer_.size() < storedCount_)
+        buffer_.resize(storedCount_);
+    buffer_[f->storeIndex] = v;
+    modified_ = true;
+    emit fieldChanged(f);
+    for (Field *other : std::as_const(fieldList_))
+        if (other->isLookup() && other->lookupKeyField().compare(f->name(), Qt::CaseInsensitive) == 0)
+            emit fieldChanged(other);
+}
+
+QVector<QVariant> Dataset::rowValues(int row)
+{
+    if (row < 0 || row >= keys_.size())
+        return QVector<QVariant>(storedCount_);
+    const qint64 key = keys_[row];
+    auto it = cache_.constFind(key);
+    if (it != cache_.cend())
+        return it.value();
+    if (cache_.size() > 4096)
+        cache_.clear();
+    QVector<QVariant> values = fetchRow(key);
+    cache_.insert(key, values);
+    return values;
+}
+
+QVariant Dataset::valueAt(int row, const Field *f)
+{
+    if (row == cur_ && isEditing())
+        return f->value();
+    if (f->isLookup()) {
+        const Field *k = findField(f->lookupKeyField());
+        return k ? f->lookupFor(valueAt(row, k)) : QVariant();
+    }
+    const QVector<QVariant> v = rowValues(row);
+    return f->storeIndex < v.size() ? v[f->storeIndex] : QVariant();
+}
+
+QString Dataset::displayTextAt(int row, const Field *f) { return f->formatValue(valueAt(row, f), false); }
+
+// ---- lifecycle ----------------------------------------------------------------------
+
+void Dataset::setState(State s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (!session_)
+        throw EngineError(ErrGeneral, QStringLiteral("El conjunto de datos no tiene sesión."));
+    doOpen();
+    cache_.clear();
+    keys_ = fetchKeys();
+    cur_ = keys_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = keys_.isEmpty();
+    state_ = State::Browse;
+    loadCurrent();
+    emit stateChanged();
+    emit dataReset();
+    emit currentChanged();
+    afterOpen(*this);
+    afterScroll(*this);
+    emit masterMoved();
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    beforeClose(*this);
+    if (isEditing())
+        cancel();
+    doClose();
+    keys_.clear();
+    cache_.clear();
+    buffer_.fill(QVariant(), storedCount_);
+    cur_ = -1;
+    eof_ = bof_ = true;
+    modified_ = false;
+    state_ = State::Inactive;
+    emit stateChanged();
+    emit dataReset();
+    emit masterMoved();
+}
+
+void Dataset::loadCurrent()
+{
+    buffer_ = rowValues(cur_);
+    if (buffer_.size() < storedCount_)
+        buffer_.resize(storedCount_);
+    modified_ = false;
+    emit recordChanged();
+}
+
+void Dataset::reloadKeys(qint64 keepKey)
+{
+    cache_.clear();
+    const int oldPos = cur_;
+    keys_ = fetchKeys();
+    int pos = keepKey >= 0 ? int(keys_.indexOf(keepKey)) : -1;
+    if (pos < 0)
+        pos = keys_.isEmpty() ? -1 : qBound(0, oldPos, int(keys_.size()) - 1);
+    cur_ = pos;
+    eof_ = bof_ = keys_.isEmpty();
+    loadCurrent();
+    emit dataReset();
+    emit currentChanged();
+}
+
+void Dataset::afterMove()
+{
+    loadCurrent();
+    emit currentChanged();
+    afterScroll(*this);
+    emit masterMoved();
+}
+
+bool Dataset::moveToKey(qint64 key)
+{
+    const int pos = int(keys_.indexOf(key));
+    if (pos < 0)
+        return false;
+    cur_ = pos;
+    bof_ = eof_ = false;
+    afterMove();
+    return true;
+}
+
+// ---- navigation ---------------------------------------------------------------------
+
+void Dataset::checkBrowseMode()
+{
+    requireActive();
+    if (isEditing()) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    cur_ = keys_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = keys_.isEmpty();
+    afterMove();
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    cur_ = int(keys_.size()) - 1;
+    eof_ = true;
+    bof_ = keys_.isEmpty();
+    afterMove();
+}
+
+void Dataset::next()
+{
+    checkBrowseMode();
+    if (cur_ + 1 < keys_.size()) {
+        ++cur_;
+        bof_ = eof_ = false;
+        afterMove();
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkBrowseMode();
+    if (cur_ > 0) {
+        --cur_;
+        bof_ = eof_ = false;
+        afterMove();
+    } else {
+        bof_ = true;
+    }
+}
+
+void Dataset::moveTo(int row)
+{
+    checkBrowseMode();
+    if (row < 0 || row >= keys_.size())
+        return;
+    cur_ = row;
+    bof_ = eof_ = false;
+    afterMove();
+}
+
+// ---- editing ------------------------------------------------------------------------
+
+void Dataset::insert()
+{
+    requireActive();
+    if (readOnly())
+        throw EngineError(ErrGeneral, QStringLiteral("La consulta es de solo lectura."));
+    checkBrowseMode();
+    beforeInsert(*this);
+    savedCur_ = cur_;
+    buffer_.fill(QVariant(), storedCount_);
+    modified_ = false;
+    setState(State::Insert);
+    initNewRecord();
+    onNewRecord(*this);
+    modified_ = false;
+    emit recordChanged();
+    afterInsert(*this);
+}
+
+void Dataset::append() { insert(); }
+
+void Dataset::edit()
+{
+    requireActive();
+    if (isEditing())
+        return;
+    if (readOnly())
+        throw EngineError(ErrGeneral, QStringLiteral("La consulta es de solo lectura."));
+    if (keys_.isEmpty()) {
+        insert();
+        return;
+    }
+    beforeEdit(*this);
+    // Reread the stored row so the edit starts from what is on disk.
+    cache_.remove(currentKey());
+    loadCurrent();
+    setState(State::Edit);
+    afterEdit(*this);
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    beforePost(*this);
+    const bool inserting = state_ == State::Insert;
+    qint64 key = currentKey();
+    try {
+        if (inserting)
+            key = doInsert(buffer_);
+        else
+            doUpdate(key, buffer_);
+    } catch (const EngineError &e) {
+        PostErrorAction action = PostErrorAction::Fail;
+        if (onPostError)
+            onPostError(*this, e, action);
+        if (action == PostErrorAction::Abort)
+            throw Abort();
+        throw;
+    }
+    modified_ = false;
+    state_ = State::Browse;
+    if (inserting) {
+        reloadKeys(key);
+    } else {
+        cache_.remove(key);
+        loadCurrent();
+    }
+    emit stateChanged();
+    emit dataReset();
+    afterPost(*this);
+    emit masterMoved();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    beforeCancel(*this);
+    if (state_ == State::Insert && savedCur_ < keys_.size())
+        cur_ = keys_.isEmpty() ? -1 : qMax(0, savedCur_);
+    state_ = State::Browse;
+    cache_.remove(currentKey());
+    loadCurrent();
+    emit stateChanged();
+    emit currentChanged();
+    afterCancel(*this);
+    emit masterMoved();
+}
+
+void Dataset::deleteRecord()
+{
+    requireActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (keys_.isEmpty())
+        throw EngineError(ErrGeneral, QStringLiteral("No se puede eliminar: la tabla no tiene registros."));
+    if (readOnly())
+        throw EngineError(ErrGeneral, QStringLiteral("La consulta es de solo lectura."));
+    beforeDelete(*this);
+    const qint64 key = currentKey();
+    doDelete(key);
+    cache_.remove(key);
+    keys_.removeAt(cur_);
+    if (cur_ >= keys_.size())
+        cur_ = int(keys_.size()) - 1;
+    eof_ = bof_ = keys_.isEmpty();
+    loadCurrent();
+    emit dataReset();
+    emit currentChanged();
+    afterDelete(*this);
+    afterScroll(*this);
+    emit masterMoved();
+}
+
+void Dataset::refresh()
+{
+    checkBrowseMode();
+    reloadKeys(currentKey());
+    emit masterMoved();
+}
+
+} // namespace eng

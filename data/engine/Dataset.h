@@ -1,0 +1,137 @@
+#pragma once
+// The record-oriented dataset the windows are written against: a cursor over ordered rows,
+// a current-record buffer with the states inactive / browse / edit / insert, typed fields,
+// events, and Qt notifications for bound controls and grids.
+#include "data/engine/Field.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QVector>
+
+#include <memory>
+
+namespace eng {
+
+class Session;
+
+enum class PostErrorAction { Fail, Abort };
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(Session *session, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Session *session() const { return session_; }
+    void setDatabaseName(const QString &alias) { databaseName_ = alias; }
+    const QString &databaseName() const { return databaseName_; }
+    QString folder() const;   // the alias's folder
+
+    // Lifecycle.
+    void open();
+    void close();
+    bool isActive() const { return state_ != State::Inactive; }
+    void setActive(bool a) { a ? open() : close(); }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    // Navigation.
+    int recordCount() const { return int(keys_.size()); }
+    bool isEmpty() const { return keys_.isEmpty(); }
+    int recNo() const { return cur_; }        // 0-based current row, -1 when empty
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+
+    // Editing.
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void refresh();
+    bool modified() const { return modified_; }
+    // Posts a modified edit or insertion and cancels an unmodified one.
+    void checkBrowseMode();
+
+    // Fields.
+    Field *addField(const QString &name, FieldType type, int size = 0);
+    Field *addLookupField(const QString &name, FieldType type, int size, Table *lookupTable,
+                          const QString &lookupKeyField, const QString &resultField, const QString &keyField);
+    Field *findField(const QString &name) const;
+    Field *field(const QString &name) const;   // throws when missing
+    Field *fieldByName(const QString &name) const { return field(name); }
+    const QList<Field *> &fields() const { return fieldList_; }
+
+    // Read any row without moving (for grids).
+    QVariant valueAt(int row, const Field *f);
+    QString displayTextAt(int row, const Field *f);
+
+    // Events.
+    Event<Dataset &> beforeInsert, onNewRecord, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
+        beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll, afterOpen, beforeClose;
+    std::function<void(Dataset &, const EngineError &, PostErrorAction &)> onPostError;
+
+    // Engine internals.
+    QVariant bufferValue(const Field *f) const;
+    void setBufferValue(Field *f, const QVariant &v);   // after validation, from Field
+    void sessionGone();
+    QVector<QVariant> rowValues(int row);
+
+signals:
+    void stateChanged();
+    void dataReset();              // rows added, removed, reordered, re-read
+    void currentChanged();         // the cursor moved to another row
+    void recordChanged();          // the current record's values were reloaded
+    void fieldChanged(eng::Field *field);
+    void masterMoved();            // for detail datasets: the key they follow may have changed
+
+protected:
+    // Storage, provided by tables and queries.
+    virtual void doOpen() = 0;
+    virtual void doClose() = 0;
+    virtual QVector<qint64> fetchKeys() = 0;
+    virtual QVector<QVariant> fetchRow(qint64 key) = 0;
+    virtual qint64 doInsert(const QVector<QVariant> &values) = 0;   // returns the new key
+    virtual void doUpdate(qint64 key, const QVector<QVariant> &values) = 0;
+    virtual void doDelete(qint64 key) = 0;
+    virtual void initNewRecord() {}
+    virtual bool readOnly() const { return false; }
+
+    void reloadKeys(qint64 keepKey);    // re-reads the key list, positions on keepKey or near
+    void loadCurrent();
+    void afterMove();
+    bool moveToKey(qint64 key);         // positions on the row with that key, if listed
+    void invalidateCache() { cache_.clear(); }
+    qint64 currentKey() const { return cur_ >= 0 && cur_ < keys_.size() ? keys_[cur_] : -1; }
+    void setState(State s);
+
+    Session *session_;
+    QString databaseName_;
+    QList<Field *> fieldList_;
+    int storedCount_ = 0;
+
+private:
+    void requireActive() const;
+    std::vector<std::unique_ptr<Field>> owned_;
+    QHash<QString, Field *> byName_;
+    QVector<qint64> keys_;
+    QHash<qint64, QVector<QVariant>> cache_;
+    QVector<QVariant> buffer_;
+    int cur_ = -1;
+    int savedCur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool modified_ = false;
+    State state_ = State::Inactive;
+};
+
+} // namespace eng

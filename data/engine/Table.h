@@ -1,0 +1,83 @@
+#pragma once
+// A table dataset over one table file: index order, master-detail range, filter, key search.
+#include "data/engine/Dataset.h"
+
+namespace eng {
+
+class Statement;
+
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    explicit Table(Session *session, QObject *parent = nullptr);
+    ~Table() override;
+
+    void setTableName(const QString &fileName) { tableName_ = fileName; }
+    const QString &tableName() const { return tableName_; }
+    // Declares the persistent fields from a definition (a subset of the stored columns may
+    // be declared: columns without a field object are left alone).
+    void setFieldsFrom(const TableDef &def, const QStringList &skip = {});
+
+    // Row order: a named index ("indx_idEscribano"; empty: primary key) or field names
+    // separated by ';'.
+    void setIndexName(const QString &name);
+    void setIndexFieldNames(const QString &fields);
+    QStringList indexFields() const;
+
+    // Master-detail: rows whose detailFields equal the master's masterFields.
+    void setMaster(Table *master, const QStringList &masterFields, const QStringList &detailFields);
+    Table *master() const { return master_; }
+
+    // Filter text in the engine's expression language (our own texts only).
+    void setFilter(const QString &text);
+    const QString &filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // Positions on the first row whose leading index fields equal the values.
+    bool findKey(const QVariantList &values);
+    bool locate(const QStringList &fields, const QVariantList &values);
+
+    // Writes pending changes to disk at once (posts are committed as they happen).
+    void flushBuffers();
+
+    // Value of `resultField` in the row whose `keyField` equals key (whole table).
+    QVariant lookupValue(const QString &keyField, const QVariant &key, const QString &resultField);
+
+    const TableDef &definition() const { return def_; }
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    QVector<qint64> fetchKeys() override;
+    QVector<QVariant> fetchRow(qint64 key) override;
+    qint64 doInsert(const QVector<QVariant> &values) override;
+    void doUpdate(qint64 key, const QVector<QVariant> &values) override;
+    void doDelete(qint64 key) override;
+    void initNewRecord() override;
+
+private:
+    QString schema();
+    QString qualified();
+    QString whereClause() const;          // range + filter, with '?' placeholders
+    QVariantList rangeValues() const;
+    QString orderClause() const;
+    Statement &cached(const QString &key, const QString &sql);
+    void onMasterMoved();
+    void resync();
+
+    QString tableName_;
+    TableDef def_;
+    bool declared_ = false;
+    QString indexName_;
+    QStringList indexFieldNames_;
+    bool byFieldNames_ = false;
+    Table *master_ = nullptr;
+    QStringList masterFields_, detailFields_;
+    QVariantList appliedRange_;
+    QString filter_;
+    bool filtered_ = false;
+    std::map<QString, std::unique_ptr<Statement>> statements_;
+};
+
+} // namespace eng

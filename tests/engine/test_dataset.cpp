@@ -1,0 +1,257 @@
+// The dataset rules the windows rely on.
+#include "tests/engine/MotorFixture.h"
+
+using eng::Dataset;
+using State = eng::Dataset::State;
+
+TEST_F(Motor, EditOnEmptyInsertsAndEditWhileEditingDoesNothing)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    ASSERT_TRUE(t->isEmpty());
+    t->edit();
+    EXPECT_EQ(t->state(), State::Insert);
+    t->field("Nombre")->setValue("ANA");
+    t->edit();   // still inserting, value kept
+    EXPECT_EQ(t->state(), State::Insert);
+    EXPECT_EQ(t->field("Nombre")->asString(), "ANA");
+    t->post();
+    EXPECT_EQ(t->state(), State::Browse);
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(t->field("Id")->asInteger(), 1);
+    // post and cancel in browse do nothing
+    t->post();
+    t->cancel();
+    EXPECT_EQ(t->state(), State::Browse);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(Motor, DeleteWhileInsertingCancelsTheInsertion)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    agregar(*t, "ANA");
+    t->insert();
+    t->field("Nombre")->setValue("BETO");
+    t->deleteRecord();
+    EXPECT_EQ(t->state(), State::Browse);
+    EXPECT_EQ(nombres(*t), QStringList({"ANA"}));
+}
+
+TEST_F(Motor, ScrollPostsAModifiedEditAndCancelsAnUnmodifiedOne)
+{
+    auto t = tabla("TPadre.DB", "ixNombre");
+    t->open();
+    agregar(*t, "ANA");
+    agregar(*t, "BETO");
+    t->first();
+    t->edit();
+    t->field("Num")->setValue(7);
+    t->next();   // posts
+    EXPECT_EQ(t->state(), State::Browse);
+    t->first();
+    EXPECT_EQ(t->field("Num")->asInteger(), 7);
+
+    t->insert();   // unmodified insertion: a scroll drops it
+    t->last();
+    EXPECT_EQ(t->recordCount(), 2);
+}
+
+TEST_F(Motor, ARefusedPostStopsTheScroll)
+{
+    auto t = tabla("TPadre.DB", "ixNombre");
+    t->open();
+    agregar(*t, "ANA");
+    agregar(*t, "BETO");
+    t->beforePost.add([](Dataset &d) {
+        if (d.field("Num")->asInteger() == 99)
+            throw eng::Abort();
+    });
+    t->first();
+    t->edit();
+    t->field("Num")->setValue(99);
+    EXPECT_THROW(t->next(), eng::Abort);
+    EXPECT_EQ(t->state(), State::Edit);
+    EXPECT_EQ(t->recNo(), 0);
+    t->cancel();
+    EXPECT_EQ(t->field("Num")->isNull(), true);
+}
+
+TEST_F(Motor, FieldsConvertCutAndRefuse)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    t->insert();
+    EXPECT_EQ(t->field("Prov")->asString(), "MENDOZA") << "the table's default fills new records";
+    t->field("Nombre")->setValue("ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(t->field("Nombre")->asString(), "ABCDEFGHIJ");
+    t->field("Num")->setValue(12);
+    try {
+        t->field("Num")->setAsString("40000");
+        FAIL() << "out of range accepted";
+    } catch (const eng::EngineError &e) {
+        EXPECT_EQ(e.code(), eng::ErrOutOfRange);
+        EXPECT_TRUE(e.message().contains("fuera del rango"));
+    }
+    EXPECT_EQ(t->field("Num")->asInteger(), 12);
+    t->field("Fecha")->setAsString("05/03/2011");
+    EXPECT_THROW(t->field("Fecha")->setAsString("31/02/2011"), eng::EngineError);
+    EXPECT_EQ(t->field("Fecha")->asString(), "05/03/2011");
+    t->field("Nombre")->setValue("");
+    EXPECT_TRUE(t->field("Nombre")->isNull());
+    t->field("Nombre")->setValue("X");
+    t->field("Monto")->setValue(1234567.5);
+    t->post();
+    t->refresh();
+    EXPECT_EQ(t->field("Fecha")->asDate(), QDate(2011, 3, 5));
+    EXPECT_DOUBLE_EQ(t->field("Monto")->asFloat(), 1234567.5);
+}
+
+TEST_F(Motor, ValidateRefusesAndTheFieldKeepsItsValue)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    int changes = 0;
+    t->field("Nombre")->onValidate.add([](eng::Field &, const QVariant &v) {
+        if (v.toString() == "MALO")
+            throw eng::Abort();
+    });
+    t->field("Nombre")->onChange.add([&](eng::Field &) { ++changes; });
+    t->insert();
+    t->field("Nombre")->setValue("BUENO");
+    EXPECT_THROW(t->field("Nombre")->setValue("MALO"), eng::Abort);
+    EXPECT_EQ(t->field("Nombre")->asString(), "BUENO");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Motor, SettingAFieldInBrowseIsAnError)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    agregar(*t, "ANA");
+    EXPECT_THROW(t->field("Nombre")->setValue("X"), eng::EngineError);
+}
+
+TEST_F(Motor, DetailFollowsMasterInIndexOrderAndFillsTheLink)
+{
+    auto padre = tabla("TPadre.DB", "ixNombre");
+    auto hijo = tabla("THijo.DB", "ixPadre");
+    hijo->setMaster(padre.get(), {"Id"}, {"IdPadre"});
+    padre->open();
+    hijo->open();
+    EXPECT_TRUE(hijo->isEmpty());
+    agregar(*padre, "ANA");
+    agregar(*padre, "BETO");
+    padre->first();
+    for (const char *txt : {"ZETA", "ALFA"}) {
+        hijo->insert();
+        EXPECT_EQ(hijo->field("IdPadre")->asInteger(), padre->field("Id")->asInteger());
+        hijo->field("Texto")->setValue(txt);
+        hijo->post();
+    }
+    padre->next();
+    EXPECT_TRUE(hijo->isEmpty());
+    hijo->insert();
+    hijo->field("Texto")->setValue("OTRO");
+    hijo->post();
+    padre->first();
+    EXPECT_EQ(nombres(*hijo, "Texto"), QStringList({"ALFA", "ZETA"}));
+    padre->last();
+    EXPECT_EQ(nombres(*hijo, "Texto"), QStringList({"OTRO"}));
+}
+
+TEST_F(Motor, IndexOrderFindKeyFilterAndRefresh)
+{
+    auto t = tabla("TPadre.DB", "ixNombre");
+    t->open();
+    for (auto [n, k] : std::initializer_list<std::pair<const char *, int>>{{"CARLOS", 3}, {"ANA", 1}, {"BETO", 2}, {"10", 4}, {"9", 5}})
+        agregar(*t, n, k);
+    EXPECT_EQ(nombres(*t), QStringList({"10", "9", "ANA", "BETO", "CARLOS"}));
+    EXPECT_TRUE(t->findKey({"BETO"}));
+    EXPECT_EQ(t->field("Num")->asInteger(), 2);
+    EXPECT_FALSE(t->findKey({"NADIE"}));
+    EXPECT_EQ(t->field("Nombre")->asString(), "BETO") << "a failed search does not move";
+
+    t->setFilter("Num >= 2 and Num <= 3");
+    t->setFiltered(true);
+    EXPECT_EQ(nombres(*t), QStringList({"BETO", "CARLOS"}));
+    EXPECT_EQ(t->recordCount(), 2);
+    t->setFiltered(false);
+    EXPECT_EQ(t->recordCount(), 5);
+
+    t->setIndexFieldNames("Num");
+    EXPECT_EQ(nombres(*t).first(), "ANA");
+
+    // A change made behind the dataset's back shows after refresh.
+    eng::Query q(session.get());
+    q.setDatabaseName("prueba");
+    q.setSql("delete from tpadre where num = :n");
+    q.setParamType("n", eng::FieldType::Integer, 1);
+    EXPECT_EQ(q.execSql(), 1);
+    EXPECT_EQ(t->recordCount(), 5);
+    t->refresh();
+    EXPECT_EQ(t->recordCount(), 4);
+}
+
+TEST_F(Motor, LookupFieldsResolveByKeyAndAreEmptyWithoutMatch)
+{
+    auto padre = tabla("TPadre.DB");
+    auto hijo = tabla("THijo.DB");
+    hijo->setFieldsFrom(defHijo());
+    hijo->addLookupField("NombrePadre", eng::FieldType::Text, 10, padre.get(), "Id", "Nombre", "IdPadre");
+    padre->open();
+    hijo->open();
+    agregar(*padre, "ANA");
+    hijo->insert();
+    hijo->field("IdPadre")->setValue(1);
+    EXPECT_EQ(hijo->field("NombrePadre")->asString(), "ANA");
+    hijo->field("IdPadre")->setValue(42);
+    EXPECT_TRUE(hijo->field("NombrePadre")->isNull());
+    hijo->post();
+    EXPECT_EQ(hijo->displayTextAt(0, hijo->field("NombrePadre")), "");
+}
+
+TEST_F(Motor, KeyViolationIs9729AndThePostErrorHandlerCanAbort)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    agregar(*t, "ANA");
+    t->append();
+    t->field("Nombre")->setValue("ANA");
+    try {
+        t->post();
+        FAIL();
+    } catch (const eng::EngineError &e) {
+        EXPECT_EQ(e.code(), eng::ErrKeyViolation);
+        EXPECT_EQ(e.code(), 9729);
+    }
+    EXPECT_EQ(t->state(), State::Insert) << "a failed post leaves the row being edited";
+    int seen = 0;
+    t->onPostError = [&](Dataset &d, const eng::EngineError &e, eng::PostErrorAction &a) {
+        seen = e.code();
+        d.cancel();
+        a = eng::PostErrorAction::Abort;
+    };
+    EXPECT_THROW(t->post(), eng::Abort);
+    EXPECT_EQ(seen, 9729);
+    EXPECT_EQ(t->state(), State::Browse);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(Motor, SignalsTellBoundControlsWhatChanged)
+{
+    auto t = tabla("TPadre.DB");
+    t->open();
+    int resets = 0, moves = 0, fields = 0, states = 0;
+    QObject::connect(t.get(), &Dataset::dataReset, [&] { ++resets; });
+    QObject::connect(t.get(), &Dataset::currentChanged, [&] { ++moves; });
+    QObject::connect(t.get(), &Dataset::fieldChanged, [&](eng::Field *) { ++fields; });
+    QObject::connect(t.get(), &Dataset::stateChanged, [&] { ++states; });
+    agregar(*t, "ANA");
+    agregar(*t, "BETO");
+    t->first();
+    EXPECT_GT(resets, 0);
+    EXPECT_GT(moves, 0);
+    EXPECT_GE(fields, 2);
+    EXPECT_GE(states, 4);
+}
