@@ -101,9 +101,23 @@ QVector<QVariant> Dataset::rowValues(int row)
         return it.value();
     if (cache_.size() > 4096)
         cache_.clear();
-    QVector<QVariant> values = fetchRow(key);
-    cache_.insert(key, values);
-    return values;
+    // Read ahead: the rows after this one are usually wanted next (scrolling, grids).
+    QVector<qint64> wanted;
+    for (int r = row; r < keys_.size() && wanted.size() < kReadAhead; ++r)
+        if (!cache_.contains(keys_[r]))
+            wanted.append(keys_[r]);
+    const QHash<qint64, QVector<QVariant>> rows = fetchRows(wanted);
+    for (auto r = rows.cbegin(); r != rows.cend(); ++r)
+        cache_.insert(r.key(), r.value());
+    return cache_.value(key, QVector<QVariant>(storedCount_));
+}
+
+QHash<qint64, QVector<QVariant>> Dataset::fetchRows(const QVector<qint64> &keys)
+{
+    QHash<qint64, QVector<QVariant>> rows;
+    for (qint64 k : keys)
+        rows.insert(k, fetchRow(k));
+    return rows;
 }
 
 QVariant Dataset::valueAt(int row, const Field *f)
@@ -148,8 +162,8 @@ void Dataset::open()
     emit dataReset();
     emit currentChanged();
     afterOpen(*this);
+    emit masterMoved();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
-    emit masterMoved();
 }
 
 void Dataset::close()
@@ -200,8 +214,31 @@ void Dataset::afterMove()
 {
     loadCurrent();
     emit currentChanged();
+    emit masterMoved();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
-    emit masterMoved();
+}
+
+void Dataset::placeKey(qint64 key)
+{
+    // The written row takes its place in the order (or leaves the list when its range or
+    // filter no longer holds it); the cursor stays on it.
+    cache_.remove(key);
+    const int pos = positionOf(key);
+    if (pos == kReloadAll) {
+        reloadKeys(key);
+        return;
+    }
+    keys_.removeAll(key);
+    if (pos >= 0) {
+        keys_.insert(qMin(pos, int(keys_.size())), key);
+        cur_ = qMin(pos, int(keys_.size()) - 1);
+    } else {
+        cur_ = keys_.isEmpty() ? -1 : qBound(0, cur_, int(keys_.size()) - 1);
+    }
+    eof_ = bof_ = keys_.isEmpty();
+    loadCurrent();
+    emit dataReset();
+    emit currentChanged();
 }
 
 bool Dataset::moveToKey(qint64 key)
@@ -343,12 +380,7 @@ void Dataset::post()
     }
     modified_ = false;
     state_ = State::Browse;
-    if (inserting) {
-        reloadKeys(key);
-    } else {
-        cache_.remove(key);
-        loadCurrent();
-    }
+    placeKey(key);
     emit stateChanged();
     emit dataReset();
     afterPost(*this);
@@ -396,8 +428,8 @@ void Dataset::deleteRecord()
     emit dataReset();
     emit currentChanged();
     afterDelete(*this);
+    emit masterMoved();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
-    emit masterMoved();
 }
 
 void Dataset::refresh()

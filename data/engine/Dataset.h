@@ -100,6 +100,8 @@ protected:
     virtual void doClose() = 0;
     virtual QVector<qint64> fetchKeys() = 0;
     virtual QVector<QVariant> fetchRow(qint64 key) = 0;
+    static constexpr int kReadAhead = 64;
+    virtual QHash<qint64, QVector<QVariant>> fetchRows(const QVector<qint64> &keys);
     virtual qint64 doInsert(const QVector<QVariant> &values) = 0;   // returns the new key
     virtual void doUpdate(qint64 key, const QVector<QVariant> &values) = 0;
     virtual void doDelete(qint64 key) = 0;
@@ -110,6 +112,11 @@ protected:
     void loadCurrent();
     void afterMove();
     bool moveToKey(qint64 key);         // positions on the row with that key, if listed
+    // Where a row just written belongs among the listed rows (not counting itself); -1 when
+    // it is not listed, kReloadAll when the dataset cannot tell without re-reading.
+    static constexpr int kReloadAll = -2;
+    virtual int positionOf(qint64) { return kReloadAll; }
+    void placeKey(qint64 key);
     void invalidateCache() { cache_.clear(); }
     qint64 currentKey() const { return cur_ >= 0 && cur_ < keys_.size() ? keys_[cur_] : -1; }
     void setState(State s);

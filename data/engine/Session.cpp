@@ -345,6 +345,7 @@ void Session::closeConnection()
     sqlite3_close_v2(db_);
     db_ = nullptr;
     attached_.clear();
+    resolved_.clear();
     txDepth_ = 0;
 }
 
@@ -417,6 +418,15 @@ bool Session::passwordMatches(const QString &schema, const QString &path)
 
 QString Session::attach(const QString &folder, const QString &fileName)
 {
+    // Fast path: a file already attached under this spelling.
+    const QString spelled = folder + QLatin1Char('\n') + fileName;
+    if (auto known = resolved_.constFind(spelled); known != resolved_.cend()) {
+        auto it = attached_.find(known.value());
+        if (it != attached_.end()) {
+            it->lastUse = ++useCounter_;
+            return it->schema;
+        }
+    }
     const QString resolved = resolveFile(folder, fileName);
     QFileInfo fi(resolved);
     if (!fi.isFile())
@@ -453,6 +463,7 @@ QString Session::attach(const QString &folder, const QString &fileName)
         st.step();
     }
     attached_.insert(key, {schema, ++useCounter_});
+    resolved_.insert(spelled, key);
     try {
         if (!passwordMatches(schema, key))
             throw EngineError(ErrInvalidPassword,
@@ -472,6 +483,8 @@ void Session::detach(const QString &path)
         return;
     const QString schema = it->schema;
     attached_.erase(it);
+    for (auto r = resolved_.begin(); r != resolved_.end();)
+        r = r.value() == path ? resolved_.erase(r) : std::next(r);
     char *err = nullptr;
     sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);

@@ -107,6 +107,7 @@ private:
     sqlite3 *db_ = nullptr;
     QHash<QString, Attached> attached_;  // canonical path -> schema
     QHash<QString, QString> schemaNames_;
+    QHash<QString, QString> resolved_;   // folder + name as asked -> attached file
     quint64 useCounter_ = 0;
     int schemaCounter_ = 0;
     int txDepth_ = 0;

@@ -112,21 +112,27 @@ void Table::setFiltered(bool on)
 
 QString Table::schema()
 {
-    return session_->attach(folder(), tableName_);
+    if (folder_.isEmpty())
+        folder_ = folder();
+    return session_->attach(folder_, tableName_);
 }
 
 QString Table::qualified()
 {
-    return schema() + QLatin1Char('.') + quoted(def_.name);
+    const QString s = schema();
+    if (qualified_.isEmpty())
+        qualified_ = s + QLatin1Char('.') + quoted(def_.name);
+    return qualified_;
 }
 
-Statement &Table::cached(const QString &key, const QString &sql)
+Statement &Table::cached(const QString &key, const std::function<QString()> &sql)
 {
-    // Attaching first keeps the schema the statement names present.
+    // Attaching first keeps the schema the statement names present (a file keeps its
+    // schema name, so the text built once stays right).
     schema();
     auto it = statements_.find(key);
     if (it == statements_.end())
-        it = statements_.emplace(key, std::make_unique<Statement>(*session_, sql)).first;
+        it = statements_.emplace(key, std::make_unique<Statement>(*session_, sql())).first;
     it->second->reset();
     return *it->second;
 }
@@ -163,6 +169,8 @@ void Table::doOpen()
 void Table::doClose()
 {
     statements_.clear();
+    folder_.clear();
+    qualified_.clear();
 }
 
 QVariantList Table::rangeValues() const
@@ -207,8 +215,9 @@ QVector<qint64> Table::fetchKeys()
             if (v.isNull())
                 return keys;
     }
-    const QString sql = QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified(), whereClause(), orderClause());
-    Statement &st = cached(QStringLiteral("keys:") + sql, sql);
+    Statement &st = cached(QStringLiteral("keys:") + whereClause() + orderClause(), [this] {
+        return QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified(), whereClause(), orderClause());
+    });
     int i = 1;
     for (const QVariant &v : std::as_const(appliedRange_))
         st.bind(i++, v);
@@ -218,17 +227,52 @@ QVector<qint64> Table::fetchKeys()
     return keys;
 }
 
-QVector<QVariant> Table::fetchRow(qint64 key)
+QHash<qint64, QVector<QVariant>> Table::fetchRows(const QVector<qint64> &keys)
 {
-    QStringList cols;
+    QHash<qint64, QVector<QVariant>> rows;
+    if (keys.size() <= 1) {
+        for (qint64 k : keys)
+            rows.insert(k, fetchRow(k));
+        return rows;
+    }
     QList<Field *> stored;
     for (Field *f : std::as_const(fieldList_))
-        if (!f->isLookup()) {
-            cols << quoted(f->name());
+        if (!f->isLookup())
             stored << f;
-        }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), qualified());
-    Statement &st = cached(QStringLiteral("row"), sql);
+    Statement &st = cached(QStringLiteral("rows"), [&] {
+        QStringList cols{QStringLiteral("rowid")};
+        for (Field *f : std::as_const(stored))
+            cols << quoted(f->name());
+        QStringList marks;
+        for (int i = 0; i < kReadAhead; ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+            .arg(cols.join(QLatin1Char(',')), qualified(), marks.join(QLatin1Char(',')));
+    });
+    for (int i = 0; i < kReadAhead; ++i)
+        st.bind(i + 1, i < keys.size() ? QVariant(keys[i]) : QVariant());
+    while (st.step()) {
+        QVector<QVariant> values(storedCount_);
+        for (int i = 0; i < stored.size(); ++i)
+            values[stored[i]->storeIndex] = fromStorage(stored[i]->type(), st.column(i + 1));
+        rows.insert(st.column(0).toLongLong(), values);
+    }
+    st.reset();
+    return rows;
+}
+
+QVector<QVariant> Table::fetchRow(qint64 key)
+{
+    QList<Field *> stored;
+    for (Field *f : std::as_const(fieldList_))
+        if (!f->isLookup())
+            stored << f;
+    Statement &st = cached(QStringLiteral("row"), [&] {
+        QStringList cols;
+        for (Field *f : std::as_const(stored))
+            cols << quoted(f->name());
+        return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), qualified());
+    });
     st.bind(1, key);
     QVector<QVariant> values(storedCount_);
     if (st.step())
@@ -254,9 +298,10 @@ qint64 Table::doInsert(const QVector<QVariant> &values)
         marks << QStringLiteral("?");
         binds << values.value(f->storeIndex);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(qualified(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    Statement &st = cached(QStringLiteral("insert"), sql);
+    Statement &st = cached(QStringLiteral("insert"), [&] {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(qualified(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    });
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     st.step();
@@ -277,8 +322,9 @@ void Table::doUpdate(qint64 key, const QVector<QVariant> &values)
         sets << quoted(f->name()) + QLatin1String(" = ?");
         binds << values.value(f->storeIndex);
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualified(), sets.join(QLatin1Char(',')));
-    Statement &st = cached(QStringLiteral("update"), sql);
+    Statement &st = cached(QStringLiteral("update"), [&] {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualified(), sets.join(QLatin1Char(',')));
+    });
     int i = 1;
     for (const QVariant &v : std::as_const(binds))
         st.bind(i++, v);
@@ -289,10 +335,79 @@ void Table::doUpdate(qint64 key, const QVector<QVariant> &values)
 
 void Table::doDelete(qint64 key)
 {
-    Statement &st = cached(QStringLiteral("delete"), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qualified()));
+    Statement &st = cached(QStringLiteral("delete"),
+                           [this] { return QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qualified()); });
     st.bind(1, key);
     st.step();
     st.reset();
+}
+
+int Table::positionOf(qint64 key)
+{
+    if (master_)
+        for (const QVariant &v : std::as_const(appliedRange_))
+            if (v.isNull())
+                return -1;
+    const QStringList order = indexFields();
+    QStringList cols;
+    for (const QString &f : order)
+        cols << quoted(f);
+
+    // The row's ordering values, if its range and filter still hold it.
+    QString where = whereClause();
+    where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + QLatin1String("rowid = ?");
+    Statement &own = cached(QStringLiteral("listed:") + where, [&] {
+        return QStringLiteral("SELECT rowid%1 FROM %2%3")
+            .arg(cols.isEmpty() ? QString() : QLatin1Char(',') + cols.join(QLatin1Char(',')), qualified(), where);
+    });
+    int i = 1;
+    for (const QVariant &v : std::as_const(appliedRange_))
+        own.bind(i++, v);
+    own.bind(i, key);
+    if (!own.step()) {
+        own.reset();
+        return -1;
+    }
+    QVariantList values;
+    for (int c = 0; c < order.size(); ++c)
+        values << own.column(c + 1);
+    own.reset();
+
+    // Rows before it in the order (nulls first, then by value, ties by row id), counted as
+    // disjoint parts that each share a prefix of equal values, so every count can use the
+    // index. ?1..?n are the row's values, ?n+1 its row id, then the range values.
+    const int n = int(order.size());
+    QStringList scope;
+    for (int d = 0; d < detailFields_.size() && master_; ++d)
+        scope << QStringLiteral("%1 = ?%2").arg(quoted(detailFields_[d])).arg(n + 2 + d);
+    if (filtered_ && !filter_.trimmed().isEmpty())
+        scope << QLatin1Char('(') + filter_ + QLatin1Char(')');
+    QStringList parts;
+    auto part = [&](int k, const QString &last) {
+        QStringList conds = scope;
+        for (int e = 0; e < k; ++e)
+            conds << QStringLiteral("%1 IS ?%2").arg(cols[e]).arg(e + 1);
+        conds << last;
+        parts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2)").arg(qualified(), conds.join(QLatin1String(" AND ")));
+    };
+    for (int k = 0; k < n; ++k) {
+        part(k, QStringLiteral("?%2 IS NOT NULL AND %1 IS NULL").arg(cols[k]).arg(k + 1));
+        part(k, QStringLiteral("%1 < ?%2").arg(cols[k]).arg(k + 1));
+    }
+    part(n, QStringLiteral("rowid < ?%1").arg(n + 1));
+    const QString sql = QLatin1String("SELECT ") + parts.join(QLatin1String(" + "));
+    Statement &cnt = cached(QStringLiteral("pos:") + sql, [&] { return sql; });
+    for (int c = 0; c < n; ++c)
+        cnt.bind(c + 1, values[c]);
+    cnt.bind(n + 1, key);
+    int r = n + 2;
+    for (const QVariant &v : std::as_const(appliedRange_))
+        cnt.bind(r++, v);
+    int pos = -1;
+    if (cnt.step())
+        pos = cnt.column(0).toInt();
+    cnt.reset();
+    return pos;
 }
 
 void Table::initNewRecord()
@@ -348,8 +463,9 @@ bool Table::locate(const QStringList &fields, const QVariantList &values)
         conds << quoted(fields[i]) + QLatin1String(" = ?");
     }
     where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + conds.join(QLatin1String(" AND "));
-    const QString sql = QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(qualified(), where, orderClause());
-    Statement &st = cached(QStringLiteral("locate:") + sql, sql);
+    Statement &st = cached(QStringLiteral("locate:") + where + orderClause(), [&] {
+        return QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(qualified(), where, orderClause());
+    });
     int i = 1;
     for (const QVariant &v : std::as_const(appliedRange_))
         st.bind(i++, v);
@@ -374,9 +490,10 @@ void Table::flushBuffers()
 
 QVariant Table::lookupValue(const QString &keyField, const QVariant &key, const QString &resultField)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-                            .arg(quoted(resultField), qualified(), quoted(keyField));
-    Statement &st = cached(QStringLiteral("lookup:") + sql, sql);
+    Statement &st = cached(QStringLiteral("lookup:") + resultField + QLatin1Char(':') + keyField, [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+            .arg(quoted(resultField), qualified(), quoted(keyField));
+    });
     st.bind(1, key);
     QVariant v;
     if (st.step())

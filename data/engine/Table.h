@@ -51,10 +51,12 @@ protected:
     void doClose() override;
     QVector<qint64> fetchKeys() override;
     QVector<QVariant> fetchRow(qint64 key) override;
+    QHash<qint64, QVector<QVariant>> fetchRows(const QVector<qint64> &keys) override;
     qint64 doInsert(const QVector<QVariant> &values) override;
     void doUpdate(qint64 key, const QVector<QVariant> &values) override;
     void doDelete(qint64 key) override;
     void initNewRecord() override;
+    int positionOf(qint64 key) override;
 
 private:
     QString schema();
@@ -62,11 +64,13 @@ private:
     QString whereClause() const;          // range + filter, with '?' placeholders
     QVariantList rangeValues() const;
     QString orderClause() const;
-    Statement &cached(const QString &key, const QString &sql);
+    Statement &cached(const QString &key, const std::function<QString()> &sql);
     void onMasterMoved();
     void resync();
 
     QString tableName_;
+    QString folder_;        // the alias's folder, while open
+    QString qualified_;     // schema.table, while open
     TableDef def_;
     bool declared_ = false;
     QString indexName_;

@@ -255,3 +255,49 @@ TEST_F(Motor, SignalsTellBoundControlsWhatChanged)
     EXPECT_GE(fields, 2);
     EXPECT_GE(states, 4);
 }
+
+TEST_F(Motor, AWrittenRowTakesItsPlaceInTheOrder)
+{
+    // Every post must leave the rows exactly where a full re-read puts them, nulls first,
+    // ties by arrival, with the cursor on the written row.
+    auto t = tabla("TPadre.DB");
+    t->setIndexFieldNames("Num;Monto");
+    t->open();
+    const QList<std::pair<QVariant, QVariant>> rows = {
+        {5, 1.0}, {QVariant(), 2.0}, {5, QVariant()}, {1, 9.0}, {5, 1.0}, {QVariant(), QVariant()}, {3, 0.5}, {5, 0.0}};
+    int n = 0;
+    auto check = [&](const QString &written) {
+        QStringList seen;
+        for (int r = 0; r < t->recordCount(); ++r)
+            seen << t->displayTextAt(r, t->field("Nombre"));
+        EXPECT_EQ(t->field("Nombre")->asString(), written);
+        auto fresh = tabla("TPadre.DB");
+        fresh->setIndexFieldNames("Num;Monto");
+        fresh->open();
+        EXPECT_EQ(seen, nombres(*fresh)) << "after writing " << written.toStdString();
+    };
+    for (const auto &[num, monto] : rows) {
+        const QString name = QStringLiteral("F%1").arg(n++);
+        t->append();
+        t->field("Nombre")->setValue(name);
+        t->field("Num")->setValue(num);
+        t->field("Monto")->setValue(monto);
+        t->post();
+        check(name);
+    }
+    // Changing the ordering value moves the row.
+    ASSERT_TRUE(t->locate({"Nombre"}, {"F3"}));
+    t->edit();
+    t->field("Num")->setValue(9);
+    t->post();
+    check("F3");
+    EXPECT_EQ(t->recNo(), t->recordCount() - 1);
+    // A row the filter does not hold leaves the list.
+    t->setFilter("Num < 9");
+    t->setFiltered(true);
+    t->first();
+    t->edit();
+    t->field("Num")->setValue(20);
+    t->post();
+    EXPECT_EQ(t->recordCount(), 4);   // five rows held, one moved out
+}

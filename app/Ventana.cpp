@@ -1,0 +1,34 @@
+#include "app/Ventana.h"
+#include "app/EnterComoTab.h"
+#include "app/Guard.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScreen>
+
+Ventana::Ventana(QWidget *parent, bool enterComoTab) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    if (enterComoTab)
+        InstalarEnterComoTab(this);
+}
+
+void Ventana::Centrar()
+{
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                                                   : QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+int Ventana::exec()
+{
+    Centrar();
+    show();
+    Guarded([this] { FormActivate(); });
+    return QDialog::exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// What every window shown from the main window shares: a fixed-size modal dialog centred on
+// the main window, whose activation runs once each time it is shown (and not again when a
+// dialog it opened closes), optionally with Enter moving to the next control.
+#include <QDialog>
+
+class Ventana : public QDialog {
+    Q_OBJECT
+public:
+    explicit Ventana(QWidget *parent = nullptr, bool enterComoTab = false);
+
+    // Runs the activation, then the modal loop.
+    int exec() override;
+
+    // Called by exec(), before the user can act; runs inside the handler guard.
+    virtual void FormActivate() {}
+
+    // Fixes the window's size to its layout's and centres it on the main window.
+    void Centrar();
+};

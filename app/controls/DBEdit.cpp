@@ -1,0 +1,182 @@
+#include "app/controls/DBEdit.h"
+#include "app/Guard.h"
+#include "app/controls/DBCombos.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace {
+// The masks are written in the classic notation ('0' a required digit, '9' an optional one,
+// "!" and the ";1;_" tail); Qt reads '9' as required and '0' as optional.
+QString QtMask(const QString &mask)
+{
+    const QStringList parts = mask.split(QLatin1Char(';'));
+    QString body = parts.value(0);
+    if (body.startsWith(QLatin1Char('!')))
+        body.remove(0, 1);
+    QString out;
+    for (QChar c : body) {
+        if (c == QLatin1Char('0'))
+            out += QLatin1Char('9');
+        else if (c == QLatin1Char('9'))
+            out += QLatin1Char('0');
+        else
+            out += c;
+    }
+    const QString blank = parts.value(2, QStringLiteral("_"));
+    return out + QLatin1Char(';') + (blank.isEmpty() ? QStringLiteral("_") : blank);
+}
+} // namespace
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { onEdited(); });
+}
+
+void DBEdit::bind(eng::Dataset *ds, const QString &fieldName)
+{
+    ds_ = ds;
+    fieldName_ = fieldName;
+    eng::Field *f = field();
+    if (f && f->type() == eng::FieldType::Text && f->size() > 0 && f->editMask.isEmpty())
+        setMaxLength(f->size());
+    if (f && f->readOnly)
+        setReadOnly(true);
+    auto refresh = [this] {
+        if (!committing_) {
+            dirty_ = false;
+            showValue();
+        }
+    };
+    connect(ds, &eng::Dataset::recordChanged, this, refresh);
+    connect(ds, &eng::Dataset::currentChanged, this, refresh);
+    connect(ds, &eng::Dataset::stateChanged, this, refresh);
+    connect(ds, &eng::Dataset::fieldChanged, this, [this](eng::Field *changed) {
+        if (changed == field() && !committing_) {
+            dirty_ = false;
+            showValue();
+        }
+    });
+    showValue();
+}
+
+eng::Field *DBEdit::field() const { return ds_ ? ds_->findField(fieldName_) : nullptr; }
+
+void DBEdit::showValue()
+{
+    eng::Field *f = field();
+    const bool editing = hasFocus() && !isReadOnly();
+    if (f && !f->editMask.isEmpty() && editing) {
+        setInputMask(QtMask(f->editMask));
+    } else if (!inputMask().isEmpty()) {
+        setInputMask(QString());
+    }
+    const QString text = !f || !ds_->isActive() ? QString() : editing ? f->editText() : f->displayText();
+    setText(text);
+    if (!inputMask().isEmpty() && text.isEmpty())
+        setCursorPosition(0);   // an empty mask is filled from its start
+}
+
+void DBEdit::onEdited()
+{
+    if (upper_) {
+        const int pos = cursorPosition();
+        const QString up = text().toUpper();
+        if (up != text()) {
+            setText(up);
+            setCursorPosition(pos);
+        }
+    }
+    if (!ds_ || !ds_->isActive())
+        return;
+    if (!ds_->isEditing()) {
+        // The first keystroke puts the record into edit mode (the box keeps what was typed:
+        // its refresh is held back meanwhile).
+        bool ok = false;
+        committing_ = true;
+        Guarded([&] {
+            ds_->edit();
+            ok = true;
+        });
+        committing_ = false;
+        if (!ok) {
+            showValue();
+            return;
+        }
+    }
+    dirty_ = true;
+}
+
+bool DBEdit::commit()
+{
+    eng::Field *f = field();
+    if (!dirty_ || !f || !ds_ || !ds_->isEditing())
+        return true;
+    bool ok = false;
+    committing_ = true;
+    Guarded([&] {
+        QString typed = text();
+        if (!inputMask().isEmpty()) {
+            // Unfilled mask positions are not data; a mask with nothing typed is empty.
+            typed.remove(QLatin1Char('_'));
+            typed = typed.trimmed();
+            bool any = false;
+            for (QChar c : std::as_const(typed))
+                any = any || c.isLetterOrNumber();
+            if (!any)
+                typed.clear();
+        }
+        f->setAsString(typed);
+        ok = true;
+    });
+    committing_ = false;
+    dirty_ = false;
+    if (!ok) {
+        showValue();   // the field kept its value: show it again
+        setFocus();
+        return false;
+    }
+    showValue();
+    return true;
+}
+
+bool DBEdit::commitFocused(QWidget *window)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (window && w->window() != window->window())
+            return true;
+        if (auto *e = qobject_cast<DBEdit *>(w))
+            return e->commit();
+        if (auto *c = qobject_cast<DBPickCombo *>(w))
+            return c->commit();
+    }
+    return true;
+}
+
+void DBEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!dirty_)
+        showValue();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *e)
+{
+    // Leaving the box writes its text; a refused value brings the focus back.
+    if (!commit())
+        return;
+    QLineEdit::focusOutEvent(e);
+    if (!dirty_)
+        showValue();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && dirty_) {
+        dirty_ = false;
+        showValue();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The data module: the engine session, the database alias, the thirteen tables with their
+// fields, lookups and master-detail links, the data sources, the named queries and the
+// rules that act whichever window causes the event.
+#include "data/engine/Query.h"
+#include "data/engine/Session.h"
+#include "data/engine/Table.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+
+// A window that a table rule reaches into. The window fills this in when it is built; the
+// rule acts only while the window exists and is active.
+struct EnlaceVentana {
+    QPointer<QWidget> ventana;
+    std::function<bool()> activa;   // empty: the window is the application's active window
+    bool Actua() const;             // exists and is active
+};
+
+// The declared-deeds browser (TFEscriturasporAnticipo).
+struct EnlaceEscriturasporAnticipo : EnlaceVentana {
+    std::function<void()> redibujarEscrituras;   // redraws its deeds group
+};
+
+// The deed editor (TFEscrituras): the party and real-estate buttons follow the current act.
+struct EnlaceEditorEscrituras : EnlaceVentana {
+    QPointer<QWidget> BModifParte, BBajaParte, BModifInmueble, BBajaInmueble;
+};
+
+// The new-declaration dialog (TFAlta_Declaraciones_Juradas): redraws the boxes of one totals
+// query after it has been run again. It acts while the window exists, active or not.
+struct EnlaceAltaDeclaraciones {
+    QPointer<QWidget> ventana;
+    std::function<void(eng::Query *)> redibujarTotales;
+};
+
+class TDModulo : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kAlias = QStringLiteral("ddjj_Escribanos");
+
+    // programFolder: the folder of the running program ("Base" is made beside it);
+    // configDir: the engine's configuration folder (empty: the user's own).
+    explicit TDModulo(const QString &programFolder, const QString &configDir = QString(), QObject *parent = nullptr);
+    ~TDModulo() override;
+
+    static TDModulo *instance();   // the one data module of the program
+
+    bool ArchivosPresentes();
+    void AbrirTablas();
+    void CerrarTablas();
+
+    // Gives the session the tables' password again (after it was made active again).
+    void DarClave();
+
+    eng::Session *Sesion1 = nullptr;
+
+    eng::Table *TEscribano = nullptr;
+    eng::Table *TEscrituras = nullptr;
+    eng::Table *TActos = nullptr;
+    eng::Table *TPartesActo = nullptr;
+    eng::Table *TInmuebles = nullptr;
+    eng::Table *TPersonas = nullptr;
+    eng::Table *TTiposActos = nullptr;
+    eng::Table *TMartilleros = nullptr;
+    eng::Table *TVendedores = nullptr;
+    eng::Table *TMartillerosVendedores = nullptr;
+    eng::Table *TAnticipos = nullptr;
+    eng::Table *TMeses = nullptr;
+    eng::Table *TCaracterPartes = nullptr;
+
+    // Tables in opening order, and the select queries in opening order.
+    const QList<eng::Table *> &Tablas() const { return tablas_; }
+    const QList<eng::Query *> &ConsultasSelect() const { return selects_; }
+
+    // Data sources by name ("DPersonas", "DQBuscoPersona"): the dataset a control binds to.
+    eng::Dataset *Fuente(const QString &name) const;
+
+    // A named query by name ("QBuscoPersona").
+    eng::Query *Consulta(const QString &name) const;
+
+    // The searches by text: builds the pattern from the search box's text; an empty pattern
+    // runs nothing and gives false. Otherwise closes the query, sets the parameter, opens it
+    // and tells whether it found rows.
+    bool Buscar(eng::Query *q, const QString &param, const QString &text);
+
+    // Executes an update or delete query, then writes each changed table to disk and
+    // refreshes it where it is open. Returns the number of rows changed.
+    int Ejecutar(eng::Query *q, std::initializer_list<eng::Table *> cambiadas = {});
+
+    // Runs the three month totals for a year (as text) and a month; does nothing when either
+    // is empty. Each query is redrawn in the new-declaration dialog after it runs.
+    void CalcularTotalesMes(const QString &anio, const QVariant &anticipo);
+
+    // Filters TEscrituras to the deeds of the current declaration of TAnticipos, as the
+    // declared-deeds browser shows them, and redraws the browser's deeds group.
+    void FiltrarEscriturasDelAnticipo();
+
+    // Enables the deed editor's party and real-estate buttons from the current act's rows.
+    void HabilitarBotonesActo();
+
+    // Windows reached by the rules (filled in by the windows themselves).
+    EnlaceEscriturasporAnticipo VentanaEscriturasporAnticipo;
+    EnlaceEditorEscrituras VentanaEscrituras;
+    EnlaceAltaDeclaraciones VentanaAltaDeclaraciones;
+
+    // The named queries.
+    eng::Query *QBuscoPersona = nullptr;
+    eng::Query *QBuscoMartilleroVendedor = nullptr;
+    eng::Query *QBuscoEscrituraxNro = nullptr;
+    eng::Query *QBuscoPersonaxCuitCuil = nullptr;
+    eng::Query *QPersonaEnPartesActos = nullptr;
+    eng::Query *QMartilleroenEscritura = nullptr;
+    eng::Query *QVendedorenEscritura = nullptr;
+    eng::Query *QControlPartesxActosxEscritura = nullptr;
+    eng::Query *QMarcaActos = nullptr;
+    eng::Query *QMarcaPartes = nullptr;
+    eng::Query *QMarcaInmuebles = nullptr;
+    eng::Query *QMarcaMartilleros = nullptr;
+    eng::Query *QMarcaVendedores = nullptr;
+    eng::Query *QBajaActos = nullptr;
+    eng::Query *QBajaPartes = nullptr;
+    eng::Query *QBajaInmuebles = nullptr;
+    eng::Query *QBajaMartilleros = nullptr;
+    eng::Query *QBajaVendedores = nullptr;
+    eng::Query *QBajaPartesxActo = nullptr;
+    eng::Query *QBajaInmueblesxActo = nullptr;
+    eng::Query *QBajaPartesxEscritura = nullptr;
+    eng::Query *QBajaInmueblesxEscritura = nullptr;
+    eng::Query *QBajaActosxEscritura = nullptr;
+    eng::Query *QBajaMartillerosxEscritura = nullptr;
+    eng::Query *QBajaVendedoresxEscritura = nullptr;
+    eng::Query *QTotalesddjjSinPresentar = nullptr;
+    eng::Query *QTotalesMartillerosDj = nullptr;
+    eng::Query *QTotalesVendedoresDj = nullptr;
+    eng::Query *QMarcoddjjaPresentar = nullptr;
+    eng::Query *QDesmarcoDDJJ = nullptr;
+    eng::Query *QRepDdjj = nullptr;
+
+private:
+    void CrearAlias(const QString &programFolder);
+    void CrearTablas();
+    eng::Table *NuevaTabla(const QString &name, const QString &file, const QString &dataSource,
+                           const QStringList &withoutField = {});
+    void CrearConsultas();
+    eng::Query *NuevaConsulta(const QString &name, const QString &sql, const QString &dataSource = QString());
+    void InstalarReglas();
+
+    QList<eng::Table *> tablas_;
+    QList<eng::Query *> selects_;
+    QHash<QString, eng::Dataset *> fuentes_;
+    QHash<QString, eng::Query *> consultas_;
+};

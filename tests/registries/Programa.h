@@ -1,0 +1,37 @@
+#pragma once
+// The program running on a fresh copy of the delivered database: tables open, main window on
+// screen, every message box recorded by the double.
+#include "app/Aplicacion.h"
+#include "app/TFPrincipal.h"
+#include "data/TDModulo.h"
+#include "tests/support/Cajas.h"
+#include "tests/support/Carpeta.h"
+#include "tests/support/Conductor.h"
+#include "tests/support/FakeMessages.h"
+
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class Programa : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TFPrincipal &principal() { return *app->principal; }
+    TDModulo &dm() { return *app->modulo; }
+    QDialog *ventana(const QString &name) { return principal().Ventana(name); }
+
+    // Enters the notary through the "&Escribano" command and saves it.
+    void IngresarEscribano();
+    // Adds a row straight into a table file (test data, not a user's step).
+    void AgregarFila(const QString &tableFile, const QVariantMap &values);
+
+    Carpeta carpeta;
+    FakeMessages msgs;
+    std::unique_ptr<Aplicacion> app;
+};
+
+// The value of a field of a table's current row, as text.
+QString Valor(eng::Dataset *t, const QString &field);

@@ -1,0 +1,151 @@
+#include "tests/support/Conductor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Watches for a modal dialog above `antes` and runs the action on it once.
+class Vigia : public QObject {
+public:
+    Vigia(QWidget *antes, std::function<void(QDialog &)> accion) : antes_(antes), accion_(std::move(accion))
+    {
+        timer_.setInterval(2);
+        connect(&timer_, &QTimer::timeout, this, &Vigia::mirar);
+        timer_.start();
+    }
+    bool actuo() const { return actuo_; }
+    QDialog *dialogo() const { return dialogo_; }
+    void detener() { timer_.stop(); }
+
+private:
+    void mirar()
+    {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d == antes_ || !d->isVisible())
+            return;
+        timer_.stop();
+        actuo_ = true;
+        dialogo_ = d;
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        try {
+            accion_(*d);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the action stopped: " << e.what();
+        }
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the window " << d->objectName().toStdString() << " stayed open";
+            d->reject();
+        }
+    }
+
+    QPointer<QWidget> antes_;
+    std::function<void(QDialog &)> accion_;
+    QTimer timer_;
+    QPointer<QDialog> dialogo_;
+    bool actuo_ = false;
+};
+
+} // namespace
+
+int ConVentana(const std::function<void()> &abrir, const std::function<void(QDialog &)> &accion)
+{
+    QPointer<QWidget> antes = QApplication::activeModalWidget();
+    Vigia vigia(antes, accion);
+    abrir();
+    vigia.detener();
+    if (!vigia.actuo()) {
+        ADD_FAILURE() << "no window was shown";
+        return QDialog::Rejected;
+    }
+    // Back in the window that opened it.
+    if (antes) {
+        antes->activateWindow();
+        QApplication::setActiveWindow(antes);
+    }
+    return vigia.dialogo() ? vigia.dialogo()->result() : QDialog::Rejected;
+}
+
+void Clic(QWidget *w)
+{
+    if (!w) {
+        ADD_FAILURE() << "click on a missing control";
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void Teclear(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        if (!w) {
+            ADD_FAILURE() << "typing with no focused control";
+            return;
+        }
+        QTest::keyClicks(w, QString(c));
+    }
+}
+
+void Tecla(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w) {
+        ADD_FAILURE() << "key with no focused control";
+        return;
+    }
+    QTest::keyClick(w, key, mods);
+}
+
+void ClicFila(QTableView *grid, int row)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    if (!r.isValid()) {
+        ADD_FAILURE() << "row " << row << " is not on screen";
+        return;
+    }
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+void Escribir(QWidget *control, const QString &text)
+{
+    Clic(control);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Tecla(Qt::Key_Delete);
+    Teclear(text);
+}
+
+QString Foco()
+{
+    QWidget *w = QApplication::focusWidget();
+    // An editable combo box keeps the focus in its line edit: name the box.
+    if (w && qobject_cast<QComboBox *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+QWidget *Control(QWidget *window, const QString &name)
+{
+    auto *w = window->findChild<QWidget *>(name);
+    if (!w) {
+        ADD_FAILURE() << "no control " << name.toStdString() << " in " << window->objectName().toStdString();
+        throw std::runtime_error("missing control");
+    }
+    return w;
+}
+
+QString NombreAccesible(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
