@@ -16,22 +16,12 @@ DialogoDatosPadron::DialogoDatosPadron(QWidget *parent, const DescripcionDatos &
 {
     setWindowTitle(d_.titulo);
 
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    auto *grid = new QGridLayout;
-
+    PanelRegistro p = NuevoPanelRegistro(this);
     auto edit = [&](const QString &name, const QString &field, int width, bool upper) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(name);
-        e->bind(d_.tabla, field);
-        e->setUpperCase(upper);
-        e->setMinimumWidth(width);
-        return e;
+        return NuevoEdit(p.panel, name, d_.tabla, field, width, upper);
     };
     auto combo = [&](const QString &name, const QString &field, const QStringList &items) {
-        auto *c = new DBPickCombo(panel);
+        auto *c = new DBPickCombo(p.panel);
         c->setObjectName(name);
         c->bind(d_.tabla, field, items);
         c->setMinimumWidth(260);
@@ -45,33 +35,18 @@ DialogoDatosPadron::DialogoDatosPadron(QWidget *parent, const DescripcionDatos &
     ECodigoPostal = edit(QStringLiteral("ECodigoPostal"), QStringLiteral("Codigo_postal"), 80, false);
     EEmail = edit(QStringLiteral("EEmail"), QStringLiteral("E_mail"), 360, false);
 
-    AgregarFila(grid, QStringLiteral("LRazonSocial"), QStringLiteral("Apellido y Nombre / Razón Social:"), ERazonSocial);
-    AgregarFila(grid, QStringLiteral("LCuitCuil"), QStringLiteral("C.U.I.T. / C.U.I.L.:"), ECuitCuil);
-    AgregarFila(grid, QStringLiteral("LDomicilio"), QStringLiteral("Domicilio:"), EDomicilio);
-    AgregarFila(grid, QStringLiteral("LLocalidad"), QStringLiteral("Localidad:"), CBLocalidad);
-    AgregarFila(grid, QStringLiteral("LProvincia"), QStringLiteral("Provincia"), CBProvincia);
-    AgregarFila(grid, QStringLiteral("LCodigoPostal"), QStringLiteral("Código Postal:"), ECodigoPostal);
-    AgregarFila(grid, QStringLiteral("LEmail"), QStringLiteral("Correo Electrónico:"), EEmail);
-
-    BGuardar = NuevoBoton(panel, QStringLiteral("BGuardar"), QStringLiteral("&Guardar"),
-                          QStringLiteral("Acepta los Datos Incorporados"));
-    BCancelar = NuevoBoton(panel, QStringLiteral("BCancelar"), QStringLiteral("&Cancelar"), d_.hintCancelar);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BGuardar);
-    botones->addWidget(BCancelar);
-    botones->addStretch();
-
-    auto *panelLay = new QVBoxLayout(panel);
-    panelLay->addLayout(grid);
-    panelLay->addLayout(botones);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(panel);
-
-    const QList<QWidget *> orden = {ERazonSocial, ECuitCuil, EDomicilio, CBLocalidad, CBProvincia,
-                                    ECodigoPostal, EEmail, BGuardar, BCancelar};
-    for (int i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden[i - 1], orden[i]);
+    AgregarFila(p.filas, QStringLiteral("LRazonSocial"), QStringLiteral("Apellido y Nombre / Razón Social:"), ERazonSocial);
+    AgregarFila(p.filas, QStringLiteral("LCuitCuil"), QStringLiteral("C.U.I.T. / C.U.I.L.:"), ECuitCuil);
+    AgregarFila(p.filas, QStringLiteral("LDomicilio"), QStringLiteral("Domicilio:"), EDomicilio);
+    AgregarFila(p.filas, QStringLiteral("LLocalidad"), QStringLiteral("Localidad:"), CBLocalidad);
+    AgregarFila(p.filas, QStringLiteral("LProvincia"), QStringLiteral("Provincia"), CBProvincia);
+    AgregarFila(p.filas, QStringLiteral("LCodigoPostal"), QStringLiteral("Código Postal:"), ECodigoPostal);
+    AgregarFila(p.filas, QStringLiteral("LEmail"), QStringLiteral("Correo Electrónico:"), EEmail);
+    TerminarPanelRegistro(this, p, d_.hintCancelar);
+    BGuardar = p.guardar;
+    BCancelar = p.cancelar;
+    OrdenTab({ERazonSocial, ECuitCuil, EDomicilio, CBLocalidad, CBProvincia, ECodigoPostal, EEmail, BGuardar,
+              BCancelar});
 
     ConectarClick(BGuardar, this, &DialogoDatosPadron::BGuardarClick);
     ConectarClick(BCancelar, this, &DialogoDatosPadron::BCancelarClick);

@@ -1,8 +1,12 @@
 #include "registries/Formulario.h"
 #include "app/Messages.h"
+#include "app/controls/DBEdit.h"
 #include "data/engine/Dataset.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,4 +54,48 @@ bool DatosCompletos(eng::Dataset *ds, const QList<Requerido> &campos, const QStr
         return false;
     }
     return true;
+}
+
+PanelRegistro NuevoPanelRegistro(QWidget *dialog)
+{
+    PanelRegistro p;
+    p.panel = new QFrame(dialog);
+    p.panel->setObjectName(QStringLiteral("Panel1"));
+    p.panel->setFrameShape(QFrame::Panel);
+    p.panel->setFrameShadow(QFrame::Raised);
+    p.filas = new QGridLayout;
+    return p;
+}
+
+void TerminarPanelRegistro(QWidget *dialog, PanelRegistro &p, const QString &hintCancelar)
+{
+    p.guardar = NuevoBoton(p.panel, QStringLiteral("BGuardar"), QStringLiteral("&Guardar"),
+                           QStringLiteral("Acepta los Datos Incorporados"));
+    p.cancelar = NuevoBoton(p.panel, QStringLiteral("BCancelar"), QStringLiteral("&Cancelar"), hintCancelar);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(p.guardar);
+    botones->addWidget(p.cancelar);
+    botones->addStretch();
+    auto *panelLay = new QVBoxLayout(p.panel);
+    panelLay->addLayout(p.filas);
+    panelLay->addLayout(botones);
+    auto *lay = new QVBoxLayout(dialog);
+    lay->addWidget(p.panel);
+}
+
+DBEdit *NuevoEdit(QWidget *parent, const QString &name, eng::Dataset *ds, const QString &field, int width, bool upper)
+{
+    auto *e = new DBEdit(parent);
+    e->setObjectName(name);
+    e->bind(ds, field);
+    e->setUpperCase(upper);
+    e->setMinimumWidth(width);
+    return e;
+}
+
+void OrdenTab(const QList<QWidget *> &orden)
+{
+    for (int i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class DBEdit;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -34,3 +36,21 @@ struct Requerido {
 // Tests the fields in order; at the first empty one shows `mensaje`, moves the focus to its
 // control and gives false.
 bool DatosCompletos(eng::Dataset *ds, const QList<Requerido> &campos, const QString &mensaje);
+
+// The body of a record dialog: a raised panel holding its labelled rows and, centred under
+// them, "&Guardar" and "&Cancelar".
+struct PanelRegistro {
+    QFrame *panel = nullptr;
+    QGridLayout *filas = nullptr;
+    QPushButton *guardar = nullptr;
+    QPushButton *cancelar = nullptr;
+};
+PanelRegistro NuevoPanelRegistro(QWidget *dialog);
+// Adds the two buttons under the rows and lays the panel into the dialog.
+void TerminarPanelRegistro(QWidget *dialog, PanelRegistro &p, const QString &hintCancelar);
+
+// A box of the panel bound to a field.
+DBEdit *NuevoEdit(QWidget *parent, const QString &name, eng::Dataset *ds, const QString &field, int width, bool upper);
+
+// Chains the Tab order through the controls, in the order given.
+void OrdenTab(const QList<QWidget *> &orden);

@@ -15,19 +15,9 @@ TFEscribano::TFEscribano(QWidget *parent) : Ventana(parent, true)
     setWindowTitle(QStringLiteral("Datos del Escribano"));
     eng::Table *t = TDModulo::instance()->TEscribano;
 
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    auto *grid = new QGridLayout;
-
+    PanelRegistro p = NuevoPanelRegistro(this);
     auto edit = [&](const QString &name, const QString &field, int width, bool upper) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(name);
-        e->bind(t, field);
-        e->setUpperCase(upper);
-        e->setMinimumWidth(width);
-        return e;
+        return NuevoEdit(p.panel, name, t, field, width, upper);
     };
     EApellidoNombre = edit(QStringLiteral("EApellidoNombre"), QStringLiteral("Apellido_Nombre"), 360, true);
     ECuit = edit(QStringLiteral("ECuit"), QStringLiteral("Cuit"), 120, false);
@@ -40,37 +30,17 @@ TFEscribano::TFEscribano(QWidget *parent) : Ventana(parent, true)
     EProvincia->setReadOnly(true);
     EProvincia->setFocusPolicy(Qt::ClickFocus);
 
-    AgregarFila(grid, QStringLiteral("LApellidoNombre"), QStringLiteral("Apellido y Nombre:"), EApellidoNombre);
-    AgregarFila(grid, QStringLiteral("LCuit"), QStringLiteral("C.U.I.T.:"), ECuit);
-    AgregarFila(grid, QStringLiteral("LDomicilio"), QStringLiteral("Domicilio:"), EDomicilio);
-    AgregarFila(grid, QStringLiteral("LLocalidad"), QStringLiteral("Localidad:"), ELocalidad);
-    AgregarFila(grid, QStringLiteral("LProvincia"), QStringLiteral("Provincia"), EProvincia);
-    AgregarFila(grid, QStringLiteral("LCodigoPostal"), QStringLiteral("Código Postal:"), ECodigoPostal);
-    AgregarFila(grid, QStringLiteral("LEmail"), QStringLiteral("Correo Electrónico:"), EEmail);
-
-    BGuardar = NuevoBoton(panel, QStringLiteral("BGuardar"), QStringLiteral("&Guardar"),
-                          QStringLiteral("Acepta los Datos Incorporados"));
-    BCancelar = NuevoBoton(panel, QStringLiteral("BCancelar"), QStringLiteral("&Cancelar"),
-                           QStringLiteral("Cancela las Modificaciones"));
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BGuardar);
-    botones->addWidget(BCancelar);
-    botones->addStretch();
-
-    auto *panelLay = new QVBoxLayout(panel);
-    panelLay->addLayout(grid);
-    panelLay->addLayout(botones);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(panel);
-
-    QWidget::setTabOrder(EApellidoNombre, ECuit);
-    QWidget::setTabOrder(ECuit, EDomicilio);
-    QWidget::setTabOrder(EDomicilio, ELocalidad);
-    QWidget::setTabOrder(ELocalidad, ECodigoPostal);
-    QWidget::setTabOrder(ECodigoPostal, EEmail);
-    QWidget::setTabOrder(EEmail, BGuardar);
-    QWidget::setTabOrder(BGuardar, BCancelar);
+    AgregarFila(p.filas, QStringLiteral("LApellidoNombre"), QStringLiteral("Apellido y Nombre:"), EApellidoNombre);
+    AgregarFila(p.filas, QStringLiteral("LCuit"), QStringLiteral("C.U.I.T.:"), ECuit);
+    AgregarFila(p.filas, QStringLiteral("LDomicilio"), QStringLiteral("Domicilio:"), EDomicilio);
+    AgregarFila(p.filas, QStringLiteral("LLocalidad"), QStringLiteral("Localidad:"), ELocalidad);
+    AgregarFila(p.filas, QStringLiteral("LProvincia"), QStringLiteral("Provincia"), EProvincia);
+    AgregarFila(p.filas, QStringLiteral("LCodigoPostal"), QStringLiteral("Código Postal:"), ECodigoPostal);
+    AgregarFila(p.filas, QStringLiteral("LEmail"), QStringLiteral("Correo Electrónico:"), EEmail);
+    TerminarPanelRegistro(this, p, QStringLiteral("Cancela las Modificaciones"));
+    BGuardar = p.guardar;
+    BCancelar = p.cancelar;
+    OrdenTab({EApellidoNombre, ECuit, EDomicilio, ELocalidad, ECodigoPostal, EEmail, BGuardar, BCancelar});
 
     ConectarClick(BGuardar, this, &TFEscribano::BGuardarClick);
     ConectarClick(BCancelar, this, &TFEscribano::BCancelarClick);
