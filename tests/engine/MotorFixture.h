@@ -6,6 +6,7 @@
 #include "tests/support/Carpeta.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 inline eng::TableDef defPadre()
@@ -63,6 +64,18 @@ protected:
         for (t.first(); !t.eof(); t.next())
             out << t.field(campo)->asString();
         return out;
+    }
+
+    // The engine error code an action raises (0 when it raises none).
+    static int codigoDeError(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const eng::EngineError &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            return e.code();
+        }
+        return 0;
     }
 
     Carpeta carpeta;

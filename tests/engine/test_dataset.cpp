@@ -218,13 +218,7 @@ TEST_F(Motor, KeyViolationIs9729AndThePostErrorHandlerCanAbort)
     agregar(*t, "ANA");
     t->append();
     t->field("Nombre")->setValue("ANA");
-    try {
-        t->post();
-        FAIL();
-    } catch (const eng::EngineError &e) {
-        EXPECT_EQ(e.code(), eng::ErrKeyViolation);
-        EXPECT_EQ(e.code(), 9729);
-    }
+    EXPECT_EQ(codigoDeError([&] { t->post(); }), 9729);
     EXPECT_EQ(t->state(), State::Insert) << "a failed post leaves the row being edited";
     int seen = 0;
     t->onPostError = [&](Dataset &d, const eng::EngineError &e, eng::PostErrorAction &a) {

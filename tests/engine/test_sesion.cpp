@@ -90,12 +90,7 @@ TEST_F(Motor, ReadOnlyTableRefusesToSave)
     t->open();
     t->append();
     t->field("Nombre")->setValue("ANA");
-    try {
-        t->post();
-        FAIL();
-    } catch (const eng::EngineError &e) {
-        EXPECT_EQ(e.code(), eng::ErrReadOnly);
-    }
+    EXPECT_EQ(codigoDeError([&] { t->post(); }), eng::ErrReadOnly);
 }
 
 TEST_F(Motor, QueryParametersAreAlwaysData)
