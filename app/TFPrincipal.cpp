@@ -2,6 +2,7 @@
 #include "app/Guard.h"
 #include "app/Messages.h"
 #include "data/TDModulo.h"
+#include "data/engine/Errors.h"
 
 #include <QAction>
 #include <QDialog>
@@ -170,9 +171,21 @@ void TFPrincipal::FormActivate()
         EstadoBaseFaltante(true);
         return;
     }
-    dm->AbrirTablas();
-    if (dm->TEscribano->isEmpty())
+    if (!AbrirBase() || dm->TEscribano->isEmpty())
         HabilitarRegistros(false);
+}
+
+bool TFPrincipal::AbrirBase()
+{
+    // A table that cannot be opened (damaged, unreadable, wrong password) is reported, and
+    // the commands that need the data stay off; repair, backup and recovery remain.
+    try {
+        TDModulo::instance()->AbrirTablas();
+        return true;
+    } catch (const eng::EngineError &e) {
+        ErrorBox(e.message());
+        return false;
+    }
 }
 
 void TFPrincipal::HabilitarRegistros(bool on)
@@ -256,9 +269,8 @@ void TFPrincipal::MRecuperarClick()
     dm->Sesion1->setActive(true);
     dm->DarClave();
     if (dm->ArchivosPresentes()) {
-        dm->AbrirTablas();
         EstadoListo();
-        if (dm->TEscribano->isActive() && dm->TEscribano->isEmpty())
+        if (!AbrirBase() || dm->TEscribano->isEmpty())
             HabilitarRegistros(false);
     } else {
         EstadoBaseFaltante(true);

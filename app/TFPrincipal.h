@@ -56,6 +56,7 @@ protected:
 
 private:
     void ComandoMantenimiento(const QString &window);
+    bool AbrirBase();
     void HabilitarRegistros(bool on);
     QToolButton *BotonBarra(const QString &name, const QString &icon, const QString &hint);
 

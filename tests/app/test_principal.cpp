@@ -111,6 +111,29 @@ TEST(Principal, OneMissingTableFileCountsAsMissingDatabase)
     esperarEstado(*app.principal, kBaseFaltante);
 }
 
+TEST(Principal, ADamagedTableIsReportedAndItsCommandsStayOff)
+{
+    struct Caso {
+        const char *file;
+        QByteArray contents;
+    };
+    for (const Caso &c : {Caso{"TPersonas.DB", QByteArray(4096, 'x')}, Caso{"TEscribano.DB", QByteArray()}}) {
+        Carpeta carpeta;
+        carpeta.copiarBaseEntregada();
+        QFile f(QDir(carpeta.base()).filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.contents);
+        f.close();
+        FakeMessages msgs;
+        Aplicacion app(carpeta.path(), carpeta.config());
+        app.principal->FormActivate();
+        ASSERT_EQ(msgs.shown.size(), 1u) << c.file;
+        EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Error) << c.file;
+        EXPECT_FALSE(msgs.shown[0].text.isEmpty());
+        esperarEstado(*app.principal, kSinEscribano);
+    }
+}
+
 TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
 {
     Carpeta c;
