@@ -21,7 +21,7 @@ struct Base {
     eng::Session session{QStringLiteral("Bench"), dir.filePath(QStringLiteral("config"))};
     Base()
     {
-        session.addStandardAlias(QStringLiteral("b"), dir.filePath(QStringLiteral("Base")), QStringLiteral("PARADOX"));
+        session.addStandardAlias(QStringLiteral("b"), dir.filePath(QStringLiteral("Base")), QStringLiteral("STANDARD"));
         session.addPassword(ddjj::kClaveTablas);
         session.createTable(dir.filePath(QStringLiteral("Base")), ddjj::DefinicionTabla(QStringLiteral("TPersonas")),
                             ddjj::kClaveTablas);

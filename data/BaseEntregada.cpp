@@ -19,7 +19,7 @@ void CrearBaseEntregada(const QString &folder)
     // A private engine configuration: building never touches the user's aliases.
     QTemporaryDir config;
     eng::Session session(QStringLiteral("Entrega"), config.path());
-    session.addStandardAlias(QStringLiteral("entrega"), dir.absolutePath(), QStringLiteral("PARADOX"));
+    session.addStandardAlias(QStringLiteral("entrega"), dir.absolutePath(), QStringLiteral("STANDARD"));
     session.addPassword(kClaveTablas);
     for (const eng::TableDef &def : DefinicionesTablas())
         session.createTable(dir.absolutePath(), def, kClaveTablas);

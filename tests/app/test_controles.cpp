@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<eng::Session>("Ctl", carpeta.config());
-        session->addStandardAlias("c", carpeta.base(), "PARADOX");
+        session->addStandardAlias("c", carpeta.base(), "STANDARD");
         session->addPassword("x");
         session->createTable(carpeta.base(), defFicha(), "x");
         session->createTable(carpeta.base(), defTipo(), "x");

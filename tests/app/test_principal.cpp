@@ -233,7 +233,7 @@ TEST(BaseEntregada, ThirteenProtectedTablesAndTheFolders)
     Carpeta c;
     c.copiarBaseEntregada();
     eng::Session s("SinClave", c.config());
-    s.addStandardAlias("b", c.base(), "PARADOX");
+    s.addStandardAlias("b", c.base(), "STANDARD");
     for (const QString &file : ddjj::ArchivosTablas()) {
         eng::Table t(&s);
         t.setDatabaseName("b");

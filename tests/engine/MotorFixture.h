@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<eng::Session>(QStringLiteral("Prueba"), carpeta.config());
-        session->addStandardAlias(QStringLiteral("prueba"), carpeta.base(), QStringLiteral("PARADOX"));
+        session->addStandardAlias(QStringLiteral("prueba"), carpeta.base(), QStringLiteral("STANDARD"));
         session->addPassword(QStringLiteral("secreto"));
         session->createTable(carpeta.base(), defPadre(), QStringLiteral("secreto"));
         session->createTable(carpeta.base(), defHijo(), QStringLiteral("secreto"));

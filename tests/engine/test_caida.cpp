@@ -29,7 +29,7 @@ TEST(CaidaHijo, Escribir)
     const QString dir = qEnvironmentVariable(kEnvCarpeta);
     const QString ronda = qEnvironmentVariable(kEnvRonda);
     eng::Session s(QStringLiteral("Hijo"), dir + "/config");
-    s.addStandardAlias("p", dir + "/Base", "PARADOX");
+    s.addStandardAlias("p", dir + "/Base", "STANDARD");
     s.addPassword("secreto");
     auto open = [&](const QString &file) {
         auto t = std::make_unique<eng::Table>(&s);

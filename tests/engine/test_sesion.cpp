@@ -30,7 +30,7 @@ TEST_F(Motor, NamesResolveWithoutRegardToCase)
 TEST_F(Motor, ProtectedTablesNeedThePassword)
 {
     eng::Session other(QStringLiteral("SinClave"), carpeta.config());
-    other.addStandardAlias("x", carpeta.base(), "PARADOX");
+    other.addStandardAlias("x", carpeta.base(), "STANDARD");
     eng::Table t(&other);
     t.setDatabaseName("x");
     t.setTableName("TPadre.DB");
