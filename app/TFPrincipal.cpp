@@ -95,12 +95,14 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
     SBAdmddjj = BotonBarra("SBAdmddjj", ":/ddjj.png", QStringLiteral("Adm. de Declaraciones Juradas"));
     SBSalir = BotonBarra("SBSalir", ":/salir.png", QString());
     SBSalir->setAccessibleName(QStringLiteral("Salir"));
-    connect(SBPadronPersonas, &QToolButton::clicked, this, [this] { Guarded([this] { Mostrar("TFPadronPersonas"); }); });
-    connect(SBPadronMartilleroVendedor, &QToolButton::clicked, this,
-            [this] { Guarded([this] { Mostrar("TFPadronMartillerosVendedores"); }); });
-    connect(SBAdmEscrituras, &QToolButton::clicked, this, [this] { Guarded([this] { Mostrar("TFAdmEscrituras"); }); });
-    connect(SBAdmddjj, &QToolButton::clicked, this, [this] { Guarded([this] { Mostrar("TFAdmDDJJ"); }); });
-    connect(SBSalir, &QToolButton::clicked, this, [this] { Guarded([this] { MSalirClick(); }); });
+    // Each toolbar button does what its menu item does.
+    const QList<std::pair<QToolButton *, QAction *>> mismos = {{SBPadronPersonas, MPadronPersonas},
+                                                               {SBPadronMartilleroVendedor, MPadronMartilleros},
+                                                               {SBAdmEscrituras, MAdmEscrituras},
+                                                               {SBAdmddjj, MAdmDDJJ},
+                                                               {SBSalir, MSalir}};
+    for (const auto &[boton, accion] : mismos)
+        connect(boton, &QToolButton::clicked, accion, &QAction::trigger);
     for (QToolButton *b : {SBPadronPersonas, SBPadronMartilleroVendedor, SBAdmEscrituras, SBAdmddjj})
         bar->addWidget(b);
     bar->addSeparator();
