@@ -13,16 +13,16 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     principal = new TFPrincipal;
     modulo = new TDModulo(programFolder, configDir);
     // Every other window, once, in the designed order; each is owned by the main window.
-    auto add = [this](const QString &name, QDialog *w) {
-        w->setObjectName(name);
-        principal->RegistrarVentana(name, w);
-    };
-    add(QStringLiteral("TFEscribano"), new TFEscribano(principal));
-    add(QStringLiteral("TFPadronMartillerosVendedores"), new TFPadronMartillerosVendedores(principal));
-    add(QStringLiteral("TFDatosMartilleroVendedor"), new TFDatosMartilleroVendedor(principal));
-    add(QStringLiteral("TFPadronPersonas"), new TFPadronPersonas(principal));
-    add(QStringLiteral("TFDatosPersonas"), new TFDatosPersonas(principal));
-    add(QStringLiteral("TFAcercaDe"), new TFAcercaDe(principal));
+    TFPrincipal *p = principal;
+    p->FEscribano = new TFEscribano(p);
+    p->FPadronMartillerosVendedores = new TFPadronMartillerosVendedores(p);
+    auto *datosMartillero = new TFDatosMartilleroVendedor(p);
+    p->FPadronPersonas = new TFPadronPersonas(p);
+    auto *datosPersona = new TFDatosPersonas(p);
+    p->FAcercaDe = new TFAcercaDe(p);
+    // The windows each one opens.
+    p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
+    p->FPadronPersonas->Dialogo = datosPersona;
 }
 
 Aplicacion::~Aplicacion()

@@ -1,7 +1,8 @@
 #pragma once
-// The program's objects, created once in the designed order and kept until it ends.
+// The program's objects, created once in the designed order and kept until it ends. This is
+// the one place that knows every window: it creates them and gives each window the others it
+// opens.
 #include <QString>
-#include <memory>
 
 class TFPrincipal;
 class TDModulo;

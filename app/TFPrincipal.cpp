@@ -1,8 +1,12 @@
 #include "app/TFPrincipal.h"
-#include "app/Guard.h"
-#include "app/Messages.h"
+#include "app/TFAcercaDe.h"
+#include "data/Messages.h"
 #include "data/TDModulo.h"
 #include "data/engine/Errors.h"
+#include "registries/TFEscribano.h"
+#include "registries/TFPadronMartillerosVendedores.h"
+#include "registries/TFPadronPersonas.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QDialog>
@@ -16,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 const QString kFaltanArchivos = QStringLiteral(
@@ -51,10 +57,12 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
         return a;
     };
-    auto show = [this](const QString &name, const QString &text, const QString &window, const QString &icon) {
+    // A menu item that shows the window the member points to (read when triggered: the
+    // windows are created after the main window).
+    auto show = [this](const QString &name, const QString &text, auto member, const QString &icon) {
         auto *a = new QAction(QIcon(icon), text, this);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, window] { Guarded([this, window] { Mostrar(window); }); });
+        connect(a, &QAction::triggered, this, [this, member] { Guarded([this, member] { Mostrar(this->*member); }); });
         return a;
     };
 
@@ -72,11 +80,14 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
     escrituras->setObjectName(QStringLiteral("MEscriturasMenu"));
     MEscrituras = escrituras->menuAction();
     MEscrituras->setObjectName(QStringLiteral("MEscrituras"));
-    MAdmEscrituras = show("MAdmEscrituras", QStringLiteral("&Administración de Escrituras"), "TFAdmEscrituras", ":/escrituras.png");
-    MAdmDDJJ = show("MAdmDDJJ", QStringLiteral("Administración de &Declaraciones Juradas"), "TFAdmDDJJ", ":/ddjj.png");
-    MPadronPersonas = show("MPadronPersonas", QStringLiteral("&Padrón de Personas (Partes)"), "TFPadronPersonas", ":/personas.png");
+    MAdmEscrituras = show("MAdmEscrituras", QStringLiteral("&Administración de Escrituras"),
+                          &TFPrincipal::FAdmEscrituras, ":/escrituras.png");
+    MAdmDDJJ = show("MAdmDDJJ", QStringLiteral("Administración de &Declaraciones Juradas"), &TFPrincipal::FAdmDDJJ,
+                    ":/ddjj.png");
+    MPadronPersonas = show("MPadronPersonas", QStringLiteral("&Padrón de Personas (Partes)"),
+                           &TFPrincipal::FPadronPersonas, ":/personas.png");
     MPadronMartilleros = show("MPadronMartilleros", QStringLiteral("P&adrón de Martilleros y/o Vendedores"),
-                              "TFPadronMartillerosVendedores", ":/martilleros.png");
+                              &TFPrincipal::FPadronMartillerosVendedores, ":/martilleros.png");
     escrituras->addActions({MAdmEscrituras, MAdmDDJJ, MPadronPersonas, MPadronMartilleros});
 
     MSalir = action("MSalir", QStringLiteral("&Salir"), &TFPrincipal::MSalirClick);
@@ -153,8 +164,6 @@ QToolButton *TFPrincipal::BotonBarra(const QString &name, const QString &icon, c
     return b;
 }
 
-void TFPrincipal::RegistrarVentana(const QString &name, QDialog *window) { ventanas_.insert(name, window); }
-
 void TFPrincipal::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
@@ -223,10 +232,11 @@ void TFPrincipal::EstadoListo()
     HabilitarRegistros(true);
 }
 
-void TFPrincipal::Mostrar(const QString &name)
+void TFPrincipal::Mostrar(QDialog *window)
 {
-    if (QDialog *w = ventanas_.value(name))
-        w->exec();
+    if (!window)
+        throw std::logic_error("La ventana pedida no fue creada.");
+    window->exec();
 }
 
 void TFPrincipal::MEscribanoClick()
@@ -237,9 +247,9 @@ void TFPrincipal::MEscribanoClick()
         t->edit();
     else
         t->insert();
-    QDialog *w = ventanas_.value(QStringLiteral("TFEscribano"));
-    const int result = w ? w->exec() : QDialog::Rejected;
-    if (result == QDialog::Accepted) {
+    if (!FEscribano)
+        throw std::logic_error("La ventana TFEscribano no fue creada.");
+    if (FEscribano->exec() == QDialog::Accepted) {
         t->edit();
         t->post();
         t->flushBuffers();
@@ -250,23 +260,27 @@ void TFPrincipal::MEscribanoClick()
     }
 }
 
-void TFPrincipal::ComandoMantenimiento(const QString &window)
+void TFPrincipal::ComandoMantenimiento(QDialog *window)
 {
+    if (!window)
+        throw std::logic_error("La ventana de mantenimiento pedida no fue creada.");
     TDModulo *dm = TDModulo::instance();
     dm->CerrarTablas();
     Mostrar(window);
     dm->AbrirTablas();
 }
 
-void TFPrincipal::MRepararClick() { ComandoMantenimiento(QStringLiteral("TFReparacion")); }
+void TFPrincipal::MRepararClick() { ComandoMantenimiento(FReparacion); }
 
-void TFPrincipal::MCopiaRespaldoClick() { ComandoMantenimiento(QStringLiteral("TFCopia_Respaldo")); }
+void TFPrincipal::MCopiaRespaldoClick() { ComandoMantenimiento(FCopia_Respaldo); }
 
 void TFPrincipal::MRecuperarClick()
 {
+    if (!FRecuperar_Backup)
+        throw std::logic_error("La ventana TFRecuperar_Backup no fue creada.");
     TDModulo *dm = TDModulo::instance();
     dm->CerrarTablas();
-    Mostrar(QStringLiteral("TFRecuperar_Backup"));
+    Mostrar(FRecuperar_Backup);
     // What the recovery leaves behind decides the state.
     dm->Sesion1->setActive(true);
     dm->DarClave();
@@ -285,4 +299,4 @@ void TFPrincipal::MSalirClick()
     close();
 }
 
-void TFPrincipal::MAcercaDeClick() { Mostrar(QStringLiteral("TFAcercaDe")); }
+void TFPrincipal::MAcercaDeClick() { Mostrar(FAcercaDe); }

@@ -1,21 +1,33 @@
 #pragma once
 // The main window: menus, toolbar and the three command states (database missing, no
 // notary record, ready).
-#include <QHash>
 #include <QMainWindow>
 
 class QAction;
 class QToolButton;
 class QDialog;
+class TFAcercaDe;
+class TFEscribano;
+class TFPadronMartillerosVendedores;
+class TFPadronPersonas;
 
 class TFPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget *parent = nullptr);
 
-    // The windows shown from here, by class name ("TFPadronPersonas"), created at start-up.
-    void RegistrarVentana(const QString &name, QDialog *window);
-    QDialog *Ventana(const QString &name) const { return ventanas_.value(name); }
+    // The windows shown from here. The program (app/Aplicacion) creates them at start-up and
+    // sets these; showing one that was never set is a programming error, reported, never
+    // ignored.
+    TFEscribano *FEscribano = nullptr;
+    TFPadronPersonas *FPadronPersonas = nullptr;
+    TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
+    QDialog *FAdmEscrituras = nullptr;
+    QDialog *FAdmDDJJ = nullptr;
+    QDialog *FCopia_Respaldo = nullptr;
+    QDialog *FRecuperar_Backup = nullptr;
+    QDialog *FReparacion = nullptr;
+    TFAcercaDe *FAcercaDe = nullptr;
 
     // Start-up check (runs once, when the window is first shown).
     void FormActivate();
@@ -32,7 +44,8 @@ public:
     void MRecuperarClick();
     void MSalirClick();
     void MAcercaDeClick();
-    void Mostrar(const QString &name);
+    // Shows a window modally; throws std::logic_error when the window was never created.
+    void Mostrar(QDialog *window);
 
     QAction *MEscribano = nullptr;
     QAction *MEscrituras = nullptr;   // the "E&scrituras" menu
@@ -55,11 +68,10 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void ComandoMantenimiento(const QString &window);
+    void ComandoMantenimiento(QDialog *window);
     bool AbrirBase();
     void HabilitarRegistros(bool on);
     QToolButton *BotonBarra(const QString &name, const QString &icon, const QString &hint);
 
-    QHash<QString, QDialog *> ventanas_;
     bool controlHecho_ = false;
 };

@@ -1,38 +1,25 @@
 #pragma once
-// Number and date text conventions of the whole program: decimal point ".", a blank between
-// thousands, dates DD/MM/YYYY. They are fixed and never follow the system's regional settings.
-#include <QChar>
-#include <QDate>
+// The program's number texts beyond the engine's formats: the amounts of the declaration file
+// and the pattern of the searches by text. The display formats of the fields are named here.
+#include "data/engine/Formats.h"
+
 #include <QString>
 
 namespace ddjj {
 
-inline constexpr QChar kSeparadorDecimal = u'.';
-inline constexpr QChar kSeparadorMiles = u' ';
-inline constexpr QChar kSeparadorFecha = u'/';
-inline constexpr char kFormatoFecha[] = "dd/MM/yyyy";
+using eng::FormatDate;
+using eng::FormatFloat;
+using eng::kFormatoFecha;
+using eng::kSeparadorDecimal;
+using eng::kSeparadorFecha;
+using eng::kSeparadorMiles;
+using eng::ParseDate;
 
 // Display formats used by the fields: "$ #,##0.00", "#,##0.00", "0.00%", "0.00".
 inline constexpr char kFormatoMoneda[] = "$ #,##0.00";
 inline constexpr char kFormatoImporte[] = "#,##0.00";
 inline constexpr char kFormatoPorcentaje[] = "0.00%";
 inline constexpr char kFormatoDecimal[] = "0.00";
-
-// Formats a number with a display format: an optional literal prefix and suffix around one
-// numeric section of '0' (digit always shown) and '#' (digit shown when significant)
-// placeholders, with ',' anywhere in the integer part asking for thousands grouping and '.'
-// starting the decimals. No scaling: "0.00%" shows 12.5 as "12.50%". The value is rounded
-// half away from zero on its shortest decimal form (12.345 shows as 12.35); a negative value
-// carries "-" right before its digits ("$ -1 234.50"), unless it rounds to zero.
-QString FormatFloat(const QString &format, double v);
-
-// "05/03/2011"; an invalid date gives an empty text.
-QString FormatDate(const QDate &d);
-
-// Reads a date typed as day/month/year, as it comes from the edit mask "!99/99/0000;1;_": day and
-// month of one or two digits, possibly padded with blanks or '_', the year of exactly four digits.
-// Returns false (leaving *out alone) for any other text or an impossible date. out may be null.
-bool ParseDate(const QString &text, QDate *out);
 
 // An amount as written into the declaration file: "-" for a negative value, the integer part
 // without separators, ".", two decimals. The exact stored value is cut after its third decimal

@@ -1,5 +1,5 @@
 #include "data/TDModulo.h"
-#include "app/Messages.h"
+#include "data/Messages.h"
 #include "data/Esquema.h"
 
 #include <QDir>

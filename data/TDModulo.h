@@ -8,18 +8,17 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <initializer_list>
 
-// A window that a table rule reaches into. The window fills this in when it is built; the
-// rule acts only while the window exists and is active.
+// A window that a table rule reaches into, seen only through what the rule needs: the data
+// module knows no widget. The window fills the link in when it is built (ui/Enlaces does it and
+// empties it when the window goes); a rule acts only while `activa` says the window is the
+// active one.
 struct EnlaceVentana {
-    QPointer<QWidget> ventana;
-    std::function<bool()> activa;   // empty: the window is the application's active window
-    bool Actua() const;             // exists and is active
+    std::function<bool()> activa;
+    bool Actua() const { return activa && activa(); }
 };
 
 // The declared-deeds browser (TFEscriturasporAnticipo).
@@ -29,13 +28,14 @@ struct EnlaceEscriturasporAnticipo : EnlaceVentana {
 
 // The deed editor (TFEscrituras): the party and real-estate buttons follow the current act.
 struct EnlaceEditorEscrituras : EnlaceVentana {
-    QPointer<QWidget> BModifParte, BBajaParte, BModifInmueble, BBajaInmueble;
+    // Enables "Mo&dificar"/"E&liminar" of the parties and "Mod&ificar"/"Eli&minar" of the real
+    // estate.
+    std::function<void(bool partes, bool inmuebles)> habilitarBotonesActo;
 };
 
 // The new-declaration dialog (TFAlta_Declaraciones_Juradas): redraws the boxes of one totals
 // query after it has been run again. It acts while the window exists, active or not.
 struct EnlaceAltaDeclaraciones {
-    QPointer<QWidget> ventana;
     std::function<void(eng::Query *)> redibujarTotales;
 };
 

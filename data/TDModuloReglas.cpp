@@ -1,12 +1,11 @@
 // The rules of the data module, attached to the tables and fields so that they act whichever
 // window causes the event: the CUIT/CUIL checks, the derived values, the month totals, the
 // two rules that reach into windows, and the duplicate-key messages.
-#include "app/Messages.h"
+#include "data/Messages.h"
 #include "data/Cuit.h"
 #include "data/Formato.h"
 #include "data/TDModulo.h"
 
-#include <QApplication>
 
 namespace {
 
@@ -41,20 +40,7 @@ void reglaDuplicado(eng::Table *t, const QString &mensaje, bool cancelar)
     };
 }
 
-void habilitar(QWidget *w, bool on)
-{
-    if (w)
-        w->setEnabled(on);
-}
-
 } // namespace
-
-bool EnlaceVentana::Actua() const
-{
-    if (!ventana)
-        return false;
-    return activa ? activa() : QApplication::activeWindow() == ventana;
-}
 
 void TDModulo::InstalarReglas()
 {
@@ -137,7 +123,7 @@ void TDModulo::CalcularTotalesMes(const QString &anio, const QVariant &anticipo)
         q->setParam(QStringLiteral("p_anticipo"), mesDosDigitos(mes));
         q->setParam(QStringLiteral("p_anio"), anio);
         q->open();
-        if (VentanaAltaDeclaraciones.ventana && VentanaAltaDeclaraciones.redibujarTotales)
+        if (VentanaAltaDeclaraciones.redibujarTotales)
             VentanaAltaDeclaraciones.redibujarTotales(q);
     }
 }
@@ -158,8 +144,6 @@ void TDModulo::HabilitarBotonesActo()
 {
     const bool partes = TPartesActo->isActive() && TPartesActo->recordCount() > 0;
     const bool inmuebles = TInmuebles->isActive() && TInmuebles->recordCount() > 0;
-    habilitar(VentanaEscrituras.BModifParte, partes);
-    habilitar(VentanaEscrituras.BBajaParte, partes);
-    habilitar(VentanaEscrituras.BModifInmueble, inmuebles);
-    habilitar(VentanaEscrituras.BBajaInmueble, inmuebles);
+    if (VentanaEscrituras.habilitarBotonesActo)
+        VentanaEscrituras.habilitarBotonesActo(partes, inmuebles);
 }

@@ -1,10 +1,10 @@
 #include "registries/DatosPadron.h"
-#include "app/Guard.h"
-#include "app/controls/DBCombos.h"
-#include "app/controls/DBEdit.h"
+#include "ui/Guard.h"
+#include "ui/DBCombos.h"
+#include "ui/DBEdit.h"
 #include "data/engine/Table.h"
-#include "registries/Formulario.h"
-#include "registries/ListasLugares.h"
+#include "ui/Formulario.h"
+#include "data/ListasLugares.h"
 
 #include <QFrame>
 #include <QGridLayout>

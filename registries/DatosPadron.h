@@ -3,7 +3,7 @@
 // address, locality and province from the pick lists, postal code and e-mail. Its opener puts
 // the row into insert or edit mode (or leaves it browsing, the first change edits it), shows
 // the dialog and posts or cancels after it closes.
-#include "app/Ventana.h"
+#include "ui/Ventana.h"
 
 class DBEdit;
 class DBPickCombo;

@@ -1,9 +1,8 @@
 #include "registries/Padron.h"
-#include "app/Guard.h"
-#include "app/Messages.h"
-#include "app/TFPrincipal.h"
+#include "ui/Guard.h"
+#include "data/Messages.h"
 #include "data/TDModulo.h"
-#include "registries/Formulario.h"
+#include "ui/Formulario.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 const QString kSinVueltaAtras =
@@ -96,13 +97,11 @@ VentanaPadron::VentanaPadron(QWidget *parent, const DescripcionPadron &d) : Vent
     ConectarClick(BVolver, this, &VentanaPadron::BVolverClick);
 }
 
-QDialog *VentanaPadron::Dialogo() const
+QDialog &VentanaPadron::DialogoDatos() const
 {
-    auto *principal = qobject_cast<TFPrincipal *>(parentWidget());
-    QDialog *w = principal ? principal->Ventana(d_.dialogo) : nullptr;
-    if (!w)
-        throw eng::EngineError(eng::ErrGeneral, QStringLiteral("Ventana inexistente: %1").arg(d_.dialogo));
-    return w;
+    if (!Dialogo)
+        throw std::logic_error("El diálogo del padrón no fue creado.");
+    return *Dialogo;
 }
 
 void VentanaPadron::HabilitarBotones(bool on)
@@ -121,9 +120,9 @@ void VentanaPadron::FormActivate()
 void VentanaPadron::BNuevaClick()
 {
     eng::Table *t = d_.tabla;
-    QDialog *datos = Dialogo();
+    QDialog &datos = DialogoDatos();
     t->insert();
-    if (datos->exec() == QDialog::Accepted) {
+    if (datos.exec() == QDialog::Accepted) {
         Guardar(t);
         HabilitarBotones(true);
     } else {
@@ -139,7 +138,7 @@ void VentanaPadron::BModificarClick()
     if (t->isEmpty())
         return;
     // The row is not put into edit mode here: the first change made in the dialog does it.
-    if (Dialogo()->exec() == QDialog::Accepted) {
+    if (DialogoDatos().exec() == QDialog::Accepted) {
         t->edit();
         Guardar(t);
     } else {

@@ -2,8 +2,8 @@
 // The browse window of one registry (persons, or auctioneers and sellers): a grid of every
 // entry in name order, "&Nueva" / "&Modificar" through the registry's edit dialog, a search by
 // name that positions the grid, and "&Eliminar" refused while the entry is used in a deed.
-#include "app/Ventana.h"
-#include "app/controls/DBGrid.h"
+#include "ui/Ventana.h"
+#include "ui/DBGrid.h"
 
 class QLineEdit;
 class QPushButton;
@@ -17,7 +17,6 @@ class Table;
 struct DescripcionPadron {
     QString titulo;               // the window's caption
     QString nombreGrilla;         // the grid's component name
-    QString dialogo;              // the edit dialog, by window name
     eng::Table *tabla;
     QString campoId;              // key of an entry
     QList<DBColumna> columnas;
@@ -47,9 +46,12 @@ public:
     QPushButton *BBuscar = nullptr;
     QPushButton *BVolver = nullptr;
 
+    // The registry's edit dialog, given by the program when it creates the windows.
+    QDialog *Dialogo = nullptr;
+
 private:
     void HabilitarBotones(bool on);
-    QDialog *Dialogo() const;
+    QDialog &DialogoDatos() const;
 
     DescripcionPadron d_;
 };

@@ -7,4 +7,5 @@ TFDatosMartilleroVendedor::TFDatosMartilleroVendedor(QWidget *parent)
                                   QStringLiteral("Cancela las Modificaciones"),
                                   QStringLiteral("\rDatos del Martillero y/o Vendedor Incompletos.\r\rVerifique.")})
 {
+    setObjectName(QStringLiteral("TFDatosMartilleroVendedor"));
 }

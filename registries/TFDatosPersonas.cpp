@@ -6,4 +6,5 @@ TFDatosPersonas::TFDatosPersonas(QWidget *parent)
                                   QStringLiteral("Cuit_Cuil"), QStringLiteral("Cancela los Datos Incorporados"),
                                   QStringLiteral("\rDatos de la Persona Incompletos.\r\rVerifique.")})
 {
+    setObjectName(QStringLiteral("TFDatosPersonas"));
 }

@@ -1,8 +1,8 @@
 #include "registries/TFEscribano.h"
-#include "app/Guard.h"
-#include "app/controls/DBEdit.h"
+#include "ui/Guard.h"
+#include "ui/DBEdit.h"
 #include "data/TDModulo.h"
-#include "registries/Formulario.h"
+#include "ui/Formulario.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -12,6 +12,7 @@
 
 TFEscribano::TFEscribano(QWidget *parent) : Ventana(parent, true)
 {
+    setObjectName(QStringLiteral("TFEscribano"));
     setWindowTitle(QStringLiteral("Datos del Escribano"));
     eng::Table *t = TDModulo::instance()->TEscribano;
 

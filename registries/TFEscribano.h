@@ -2,7 +2,7 @@
 // The notary's own record: name, CUIT, address, locality, the province (shown only) and the
 // optional postal code and e-mail. The main window puts the record into edit or insert mode
 // before showing it, and posts or cancels after it closes.
-#include "app/Ventana.h"
+#include "ui/Ventana.h"
 
 class DBEdit;
 class QPushButton;

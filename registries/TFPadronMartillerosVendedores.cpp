@@ -8,7 +8,6 @@ DescripcionPadron MartillerosVendedores()
     return {
         QStringLiteral("Padrón de Martilleros /  Vendedores"),
         QStringLiteral("DBGMartillerosVendedores"),
-        QStringLiteral("TFDatosMartilleroVendedor"),
         dm->TMartillerosVendedores,
         QStringLiteral("Id_martillero_vendedor"),
         {{QStringLiteral("Razon_social"), QStringLiteral("Razón Social"), 260},
@@ -32,4 +31,5 @@ DescripcionPadron MartillerosVendedores()
 TFPadronMartillerosVendedores::TFPadronMartillerosVendedores(QWidget *parent)
     : VentanaPadron(parent, MartillerosVendedores())
 {
+    setObjectName(QStringLiteral("TFPadronMartillerosVendedores"));
 }

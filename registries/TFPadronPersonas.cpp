@@ -8,7 +8,6 @@ DescripcionPadron Personas()
     return {
         QStringLiteral("Padron de Personas - Partes"),
         QStringLiteral("DBGPersonas"),
-        QStringLiteral("TFDatosPersonas"),
         dm->TPersonas,
         QStringLiteral("Id_persona"),
         {{QStringLiteral("Razon_social"), QStringLiteral("Apellido Nombre / Razón Social"), 260},
@@ -28,4 +27,7 @@ DescripcionPadron Personas()
 }
 } // namespace
 
-TFPadronPersonas::TFPadronPersonas(QWidget *parent) : VentanaPadron(parent, Personas()) {}
+TFPadronPersonas::TFPadronPersonas(QWidget *parent) : VentanaPadron(parent, Personas())
+{
+    setObjectName(QStringLiteral("TFPadronPersonas"));
+}

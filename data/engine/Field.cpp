@@ -1,7 +1,7 @@
 #include "data/engine/Field.h"
 #include "data/engine/Dataset.h"
 #include "data/engine/Table.h"
-#include "data/Formato.h"
+#include "data/engine/Formats.h"
 
 #include <cmath>
 #include <limits>
@@ -63,7 +63,7 @@ QVariant Field::convert(const QVariant &v) const
         return parseText(v.toString());
     switch (type_) {
     case FieldType::Text: {
-        QString s = v.typeId() == QMetaType::QDate ? ddjj::FormatDate(v.toDate()) : v.toString();
+        QString s = v.typeId() == QMetaType::QDate ? FormatDate(v.toDate()) : v.toString();
         if (s.isEmpty())
             return {};
         if (size_ > 0 && s.size() > size_)
@@ -139,7 +139,7 @@ QVariant Field::parseText(const QString &raw) const
         if (digits.isEmpty())
             return {};
         QDate d;
-        if (!ddjj::ParseDate(text, &d))
+        if (!ParseDate(text, &d))
             throw EngineError(ErrConversion, QStringLiteral("'%1' no es una fecha válida.").arg(raw));
         return QVariant(d);
     }
@@ -154,7 +154,7 @@ QString Field::asString() const
         return {};
     switch (type_) {
     case FieldType::Date:
-        return ddjj::FormatDate(v.toDate());
+        return FormatDate(v.toDate());
     case FieldType::Float:
         return QString::number(v.toDouble(), 'g', 15);
     default:
@@ -176,10 +176,10 @@ QString Field::formatValue(const QVariant &v, bool forEdit) const
         const QString fmt = forEdit ? editFormat : displayFormat;
         if (fmt.isEmpty())
             return QString::number(v.toDouble(), 'g', 15);
-        return ddjj::FormatFloat(fmt, v.toDouble());
+        return FormatFloat(fmt, v.toDouble());
     }
     case FieldType::Date:
-        return ddjj::FormatDate(v.toDate());
+        return FormatDate(v.toDate());
     default:
         return v.toString();
     }

@@ -1,6 +1,7 @@
 // The main window's start-up check and command states, on real folders.
 #include "app/Aplicacion.h"
 #include "app/TFPrincipal.h"
+#include "tests/support/Conductor.h"
 #include "data/Esquema.h"
 #include "data/TDModulo.h"
 #include "tests/support/Carpeta.h"
@@ -77,7 +78,7 @@ TEST(Principal, EmptyDataFolderLeavesOnlyRecovery)
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_EQ(msgs.shown[0].title, "  Atención");
     EXPECT_EQ(msgs.shown[0].text, kFaltan);
-    EXPECT_EQ(msgs.shown[0].buttons, QStringList({"OK"}));
+    EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
     EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Notice);
     esperarEstado(*app.principal, kBaseFaltante);
     EXPECT_FALSE(app.modulo->TEscribano->isActive());
@@ -143,14 +144,16 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     app.principal->FormActivate();
     esperarEstado(*app.principal, kBaseFaltante);
 
-    // What a restore leaves in the data folder.
+    // What a restore leaves in the data folder, by a stand-in of the recovery window.
+    QDialog recuperacion(app.principal);
+    app.principal->FRecuperar_Backup = &recuperacion;
     c.copiarBaseEntregada();
-    app.principal->MRecuperarClick();
+    ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kSinEscribano);   // the restored data has no notary
     EXPECT_EQ(msgs.shown.size(), 1u) << "no second message";
 
     QFile::remove(QDir(c.base()).filePath("TActos.DB"));
-    app.principal->MRecuperarClick();
+    ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kBaseFaltante);
     ASSERT_EQ(msgs.shown.size(), 2u);
     EXPECT_EQ(msgs.shown[1].text, kFaltan);
@@ -163,9 +166,12 @@ TEST(Principal, NotaryCommandCancelledLeavesTheTableEmpty)
     FakeMessages msgs;
     Aplicacion app(c.path(), c.config());
     app.principal->FormActivate();
-    // Without a notary window answering OK the command cancels.
-    app.principal->RegistrarVentana("TFEscribano", nullptr);
-    app.principal->MEscribanoClick();
+    app.principal->show();
+    ConVentana([&] { app.principal->MEscribano->trigger(); },
+               [](QDialog &w) {
+                   Escribir(Control(&w, "EApellidoNombre"), "GARCIA");
+                   Clic(Control(&w, "BCancelar"));
+               });
     EXPECT_TRUE(app.modulo->TEscribano->isEmpty());
     EXPECT_EQ(app.modulo->TEscribano->state(), eng::Dataset::State::Browse);
     esperarEstado(*app.principal, kSinEscribano);

@@ -86,7 +86,7 @@ protected:
         ASSERT_EQ(msgs.shown.size(), 1u);
         EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Notice);
         EXPECT_EQ(msgs.shown[0].title, QStringLiteral("Atención"));
-        EXPECT_EQ(msgs.shown[0].buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
         EXPECT_EQ(msgs.shown[0].text, texto);
         msgs.shown.clear();
     }

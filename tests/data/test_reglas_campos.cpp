@@ -109,12 +109,11 @@ TEST_F(Modulo, TotalesDelMesSiguenAlAnioYAlAnticipo)
 {
     Escritura(1, QDate(2011, 3, 5), 1000, 10);
     Escritura(2, QDate(2011, 4, 5), 400, 4);
-    QWidget ventana;
     QStringList redibujos;
-    dm->VentanaAltaDeclaraciones = {&ventana, [&](eng::Query *q) {
-                                        // Redrawn after the query has run with the new month.
-                                        redibujos << q->objectName() + "=" + q->fields().first()->displayText();
-                                    }};
+    dm->VentanaAltaDeclaraciones.redibujarTotales = [&](eng::Query *q) {
+        // Redrawn after the query has run with the new month.
+        redibujos << q->objectName() + "=" + q->fields().first()->displayText();
+    };
     eng::Field *total = dm->QTotalesddjjSinPresentar->field(QStringLiteral("total_escritura"));
 
     dm->TAnticipos->append();

@@ -3,7 +3,6 @@
 // only while its window exists and is active.
 #include "tests/data/ModuloFixture.h"
 
-#include <QPushButton>
 
 namespace {
 
@@ -23,7 +22,6 @@ protected:
         // As the deeds administration leaves it.
         dm->TEscrituras->setFilter(kSinDeclarar);
         dm->TEscrituras->setFiltered(true);
-        dm->VentanaEscriturasporAnticipo.ventana = ventana.get();
         dm->VentanaEscriturasporAnticipo.activa = [this] { return activa; };
         dm->VentanaEscriturasporAnticipo.redibujarEscrituras = [this] { ++redibujos; };
     }
@@ -36,7 +34,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<QWidget> ventana = std::make_unique<QWidget>();
     bool activa = true;
     int redibujos = 0;
 };
@@ -52,28 +49,17 @@ protected:
         Agregar(dm->TPartesActo, {{"Id_persona", persona}});
         conInmueble = Agregar(dm->TActos, {{"Id_tipo_acto", 2}});
         Agregar(dm->TInmuebles, {{"Identificacion", "01-1"}});
-        for (QPushButton *b : botones())
-            b->setEnabled(true);
         auto &v = dm->VentanaEscrituras;
-        v.ventana = &ventana;
         v.activa = [this] { return activa; };
-        v.BModifParte = &modifParte;
-        v.BBajaParte = &bajaParte;
-        v.BModifInmueble = &modifInmueble;
-        v.BBajaInmueble = &bajaInmueble;
+        v.habilitarBotonesActo = [this](bool partes, bool inmuebles) {
+            estado = {partes, partes, inmuebles, inmuebles};
+        };
     }
 
-    std::vector<QPushButton *> botones() { return {&modifParte, &bajaParte, &modifInmueble, &bajaInmueble}; }
-    std::vector<bool> habilitados()
-    {
-        std::vector<bool> out;
-        for (QPushButton *b : botones())
-            out.push_back(b->isEnabled());
-        return out;
-    }
+    // Modify and delete of the parties, then of the real estate, as the rule last left them.
+    std::vector<bool> habilitados() const { return estado; }
 
-    QWidget ventana;
-    QPushButton modifParte{&ventana}, bajaParte{&ventana}, modifInmueble{&ventana}, bajaInmueble{&ventana};
+    std::vector<bool> estado = {true, true, true, true};
     bool activa = true;
     qint64 conPartes = 0, conInmueble = 0;
 };
@@ -102,20 +88,11 @@ TEST_F(VentanaAnticipos, SinLaVentanaActivaElFiltroNoCambia)
     EXPECT_EQ(dm->TEscrituras->filter(), kSinDeclarar);
     EXPECT_EQ(Numeros(), QStringList({"4"}));
 
-    // A window that no longer exists is not reached, whatever its last state.
-    activa = true;
-    ventana.reset();
+    // A window that is gone (its link emptied) is not reached.
+    dm->VentanaEscriturasporAnticipo.activa = nullptr;
     dm->TAnticipos->first();
     EXPECT_EQ(dm->TEscrituras->filter(), kSinDeclarar);
     EXPECT_EQ(redibujos, 0);
-
-    // Without a test of its own, the window acts only when it is the application's active
-    // window: one never shown is not.
-    auto otra = std::make_unique<QWidget>();
-    dm->VentanaEscriturasporAnticipo.ventana = otra.get();
-    dm->VentanaEscriturasporAnticipo.activa = nullptr;
-    dm->TAnticipos->next();
-    EXPECT_EQ(dm->TEscrituras->filter(), kSinDeclarar);
 }
 
 TEST_F(VentanaEditor, BotonesSiguenAlActo)

@@ -21,7 +21,6 @@ protected:
 
     TFPrincipal &principal() { return *app->principal; }
     TDModulo &dm() { return *app->modulo; }
-    QDialog *ventana(const QString &name) { return principal().Ventana(name); }
 
     // Enters the notary through the "&Escribano" command and saves it.
     void IngresarEscribano();

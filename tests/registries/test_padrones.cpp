@@ -1,7 +1,7 @@
 // The two registries (persons; auctioneers and sellers), driven through the main window as a
 // person would. Every test runs once for each registry, from the table below.
-#include "app/controls/DBCombos.h"
-#include "app/controls/DBGrid.h"
+#include "ui/DBCombos.h"
+#include "ui/DBGrid.h"
 #include "tests/registries/Programa.h"
 
 #include <QAction>

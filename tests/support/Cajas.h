@@ -11,20 +11,21 @@ struct Caja {
     Messages::Kind kind;
     QString title;
     QString text;
+    Messages::Buttons buttons;
 };
 
 inline Caja AvisoEsperado(const QString &text, const QString &title = QStringLiteral("Atención"))
 {
-    return {Messages::Kind::Notice, title, text};
+    return {Messages::Kind::Notice, title, text, Messages::Buttons::Ok};
 }
 
 inline Caja PreguntaEsperada(const QString &text, const QString &title = QStringLiteral("Atención"))
 {
-    return {Messages::Kind::Question, title, text};
+    return {Messages::Kind::Question, title, text, Messages::Buttons::YesNo};
 }
 
 // Checks that exactly these boxes were shown since the last check, in order, each with its
-// title, text and buttons (OK for notices, Sí/No for questions), then forgets them.
+// title, text and the buttons the caller asked for, then forgets them.
 inline void ComprobarCajas(FakeMessages &msgs, std::initializer_list<Caja> esperadas)
 {
     const std::vector<Caja> esp(esperadas);
@@ -34,10 +35,7 @@ inline void ComprobarCajas(FakeMessages &msgs, std::initializer_list<Caja> esper
         EXPECT_EQ(int(s.kind), int(esp[i].kind)) << "box " << i;
         EXPECT_EQ(s.title, esp[i].title) << "box " << i;
         EXPECT_EQ(s.text, esp[i].text) << "box " << i;
-        const QStringList botones = esp[i].kind == Messages::Kind::Question
-                                        ? QStringList{QStringLiteral("Sí"), QStringLiteral("No")}
-                                        : QStringList{QStringLiteral("OK")};
-        EXPECT_EQ(s.buttons, botones) << "box " << i;
+        EXPECT_EQ(int(s.buttons), int(esp[i].buttons)) << "box " << i;
     }
     for (std::size_t i = esp.size(); i < msgs.shown.size(); ++i)
         ADD_FAILURE() << "unexpected box: " << msgs.shown[i].text.toStdString();

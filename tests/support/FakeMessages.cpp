@@ -8,32 +8,20 @@ FakeMessages::~FakeMessages()
         Messages::install(previous_);
 }
 
-void FakeMessages::record(Kind kind, const QString &title, const QString &text, QStringList buttons)
+bool FakeMessages::show(const Shown &box)
 {
-    shown.push_back({kind, title, text, std::move(buttons)});
+    bool yes = true;
+    if (box.buttons == Buttons::YesNo) {
+        yes = false;
+        if (answers_.empty()) {
+            ranDry = true;
+        } else {
+            yes = answers_.front();
+            answers_.pop_front();
+        }
+    }
+    shown.push_back(box);
     if (hook_)
         hook_();
-}
-
-void FakeMessages::notice(const QString &title, const QString &text)
-{
-    record(Kind::Notice, title, text, {QStringLiteral("OK")});
-}
-
-bool FakeMessages::question(const QString &title, const QString &text)
-{
-    bool yes = false;
-    if (answers_.empty()) {
-        ranDry = true;
-    } else {
-        yes = answers_.front();
-        answers_.pop_front();
-    }
-    record(Kind::Question, title, text, {QStringLiteral("Sí"), QStringLiteral("No")});
     return yes;
-}
-
-void FakeMessages::error(const QString &title, const QString &text)
-{
-    record(Kind::Error, title, text, {QStringLiteral("OK")});
 }

@@ -1,5 +1,5 @@
 // The two fixed pick lists of places.
-#include "registries/ListasLugares.h"
+#include "data/ListasLugares.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/EnterComoTab.h"
+#include "ui/EnterComoTab.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "app/Guard.h"
-#include "app/Messages.h"
+#include "ui/Guard.h"
+#include "data/Messages.h"
 #include "data/engine/Errors.h"
 
 namespace {

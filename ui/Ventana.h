@@ -18,3 +18,9 @@ public:
     // Fixes the window's size to its layout's and centres it on the main window.
     void Centrar();
 };
+
+struct EnlaceVentana;
+
+// Fills a link of the data module with `ventana`'s active state: the rule behind the link acts
+// only while the window exists and is the application's active window.
+void EnlazarVentana(EnlaceVentana &enlace, QWidget *ventana);

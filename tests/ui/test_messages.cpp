@@ -1,5 +1,6 @@
 // The message-box service: the test double's record and script, and the real boxes.
-#include "app/Messages.h"
+#include "data/Messages.h"
+#include "ui/CajasMensaje.h"
 #include "tests/support/FakeMessages.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@ using Kind = Messages::Kind;
 
 TEST(FakeMessages, RecordsEveryBoxInOrderAndAnswersFromTheScript)
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Declaraciones Juradas - Escribanos"));
     FakeMessages msgs;
     msgs.answer(true);
     msgs.answer(false);
@@ -28,12 +28,12 @@ TEST(FakeMessages, RecordsEveryBoxInOrderAndAnswersFromTheScript)
     Aviso(QStringLiteral("\rFin."), QStringLiteral("Atencion"));
 
     const std::vector<Messages::Shown> expected = {
-        {Kind::Notice, "Atención", "\rDatos Incompletos.\r\rVerifique.", {"OK"}},
-        {Kind::Question, "Atención", "\r¿Está Seguro de Realizar esta Operación?", {"Sí", "No"}},
-        {Kind::Question, " Atención", "\r¿Confirma Operación?", {"Sí", "No"}},
-        {Kind::Error, "Declaraciones Juradas - Escribanos", "Error creando el Alias: ddjj_escribanos", {"OK"}},
-        {Kind::Error, "Reparación", "Estructura dañada", {"OK"}},
-        {Kind::Notice, "Atencion", "\rFin.", {"OK"}},
+        {Kind::Notice, "Atención", "\rDatos Incompletos.\r\rVerifique.", Messages::Buttons::Ok},
+        {Kind::Question, "Atención", "\r¿Está Seguro de Realizar esta Operación?", Messages::Buttons::YesNo},
+        {Kind::Question, " Atención", "\r¿Confirma Operación?", Messages::Buttons::YesNo},
+        {Kind::Error, "Declaraciones Juradas - Escribanos", "Error creando el Alias: ddjj_escribanos", Messages::Buttons::Ok},
+        {Kind::Error, "Reparación", "Estructura dañada", Messages::Buttons::Ok},
+        {Kind::Notice, "Atencion", "\rFin.", Messages::Buttons::Ok},
     };
     ASSERT_EQ(msgs.shown.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -133,11 +133,17 @@ void ResponderCaja(QObject *context, const QString &click, Caja *seen)
     });
 }
 
+// The system's boxes installed as the service while it lives.
+struct ConCajasReales {
+    ConCajasReales() { CajasMensaje::instalar(); }
+    ~ConCajasReales() { Messages::install(nullptr); }
+};
+
 } // namespace
 
 TEST(MessageBoxes, NoticeQuestionAndErrorAsShown)
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Declaraciones Juradas - Escribanos"));
+    ConCajasReales reales;
     QObject context;
     struct Caso {
         const char *name;
@@ -175,6 +181,7 @@ TEST(MessageBoxes, NoticeQuestionAndErrorAsShown)
 
 TEST(MessageBoxes, QuestionDefaultsToYesAndBelongsToTheOpenDialog)
 {
+    ConCajasReales reales;
     QDialog ventana;
     QObject context;
     Caja seen;

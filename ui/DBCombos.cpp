@@ -1,5 +1,5 @@
-#include "app/controls/DBCombos.h"
-#include "app/Guard.h"
+#include "ui/DBCombos.h"
+#include "ui/Guard.h"
 
 #include <QLineEdit>
 

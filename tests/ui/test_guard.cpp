@@ -1,5 +1,5 @@
 // The handler guard: what reaches the user, and that nothing escapes.
-#include "app/Guard.h"
+#include "ui/Guard.h"
 #include "data/engine/Errors.h"
 #include "tests/support/FakeMessages.h"
 

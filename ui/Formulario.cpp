@@ -1,6 +1,6 @@
-#include "registries/Formulario.h"
-#include "app/Messages.h"
-#include "app/controls/DBEdit.h"
+#include "ui/Formulario.h"
+#include "data/Messages.h"
+#include "ui/DBEdit.h"
 #include "data/engine/Dataset.h"
 
 #include <QFrame>

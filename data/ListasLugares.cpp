@@ -1,4 +1,4 @@
-#include "registries/ListasLugares.h"
+#include "data/ListasLugares.h"
 
 namespace ddjj {
 

@@ -1,9 +1,11 @@
-#include "app/Ventana.h"
-#include "app/EnterComoTab.h"
-#include "app/Guard.h"
+#include "ui/Ventana.h"
+#include "ui/EnterComoTab.h"
+#include "ui/Guard.h"
+#include "data/TDModulo.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 
 Ventana::Ventana(QWidget *parent, bool enterComoTab) : QDialog(parent)
@@ -31,4 +33,10 @@ int Ventana::exec()
     show();
     Guarded([this] { FormActivate(); });
     return QDialog::exec();
+}
+
+void EnlazarVentana(EnlaceVentana &enlace, QWidget *ventana)
+{
+    QPointer<QWidget> w(ventana);
+    enlace.activa = [w] { return w && QApplication::activeWindow() == w; };
 }

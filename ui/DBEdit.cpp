@@ -1,6 +1,6 @@
-#include "app/controls/DBEdit.h"
-#include "app/Guard.h"
-#include "app/controls/DBCombos.h"
+#include "ui/DBEdit.h"
+#include "ui/Guard.h"
+#include "ui/DBCombos.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,7 @@
 // Enter in a data-entry window moves to the next control and reaches nothing else.
-#include "app/EnterComoTab.h"
-#include "app/Messages.h"
+#include "ui/EnterComoTab.h"
+#include "data/Messages.h"
+#include "ui/CajasMensaje.h"
 #include "tests/support/FakeMessages.h"
 
 #include <QAction>
@@ -190,9 +191,10 @@ TEST(EnterComoTab, AMessageBoxOverTheWindowKeepsItsEnter)
     Dialogo d;
     InstalarEnterComoTab(&d);
     d.mostrar();
-    Messages::install(nullptr);   // the real boxes
+    CajasMensaje::instalar();   // the real boxes
     QObject context;
     EnterEnLaCaja(&context);
     EXPECT_TRUE(Pregunta(QStringLiteral("\r¿Confirma Operación?"))) << "Enter pressed the default Yes";
+    Messages::install(nullptr);
     EXPECT_EQ(d.clicks, 0);
 }

@@ -1,7 +1,7 @@
 // The data-aware controls, driven with real key and mouse input.
-#include "app/controls/DBCombos.h"
-#include "app/controls/DBEdit.h"
-#include "app/controls/DBGrid.h"
+#include "ui/DBCombos.h"
+#include "ui/DBEdit.h"
+#include "ui/DBGrid.h"
 #include "data/engine/Session.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FakeMessages.h"

@@ -1,5 +1,5 @@
-#include "app/controls/DBGrid.h"
-#include "app/Guard.h"
+#include "ui/DBGrid.h"
+#include "ui/Guard.h"
 
 #include <QHeaderView>
 
