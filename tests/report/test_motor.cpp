@@ -217,6 +217,13 @@ TEST(MotorInforme, ThePreviewIsModalAndOffersPrintingAndPdf)
             EXPECT_EQ(hoja->pageCount(), 2);
             EXPECT_EQ(hoja->orientation(), QPageLayout::Portrait);
             EXPECT_NE(vista->findChild<QAction *>(QStringLiteral("AGuardarPdf")), nullptr);
+            // The page is drawn in it: there is ink on the preview.
+            const QImage vistaHoja = hoja->grab().toImage();
+            int tinta = 0;
+            for (int y = 0; y < vistaHoja.height(); y += 2)
+                for (int x = 0; x < vistaHoja.width(); x += 2)
+                    tinta += qGray(vistaHoja.pixel(x, y)) < 64;
+            EXPECT_GT(tinta, 0);
             d.reject();
         });
     EXPECT_TRUE(volvio);
