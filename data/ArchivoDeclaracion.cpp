@@ -277,7 +277,7 @@ struct TextoNoRepresentable {
 class Escritor {
 public:
     Escritor(TDModulo &dm, const QString &ruta, const ProgresoArchivo &progreso)
-        : dm_(dm), archivo_(ruta), progreso_(progreso), codificador_("windows-1252")
+        : archivo_(ruta), progreso_(progreso), codificador_("windows-1252")
     {
         for (const RegistroArchivo &r : RegistrosArchivo()) {
             std::vector<eng::Field *> campos;
@@ -423,18 +423,19 @@ private:
 
     QString Mensaje(const RegistroArchivo &r, const CampoArchivo &campo, const QString &problema) const
     {
-        const bool deEscritura = QByteArrayView(r.codigo) != "0136" && QByteArrayView(r.codigo) != "120";
-        const QString donde = deEscritura
-                                  ? QStringLiteral(", Escritura N° %1").arg(numeroEscritura_->asString())
-                                  : QString();
+        // Which one: "Parte, Escritura N° 120", "Escritura N° 120", "Escribano".
+        const QByteArrayView codigo(r.codigo);
+        QString cual = QString::fromUtf8(r.titulo);
+        if (codigo == "0137")
+            cual += QStringLiteral(" N° ") + numeroEscritura_->asString();
+        else if (codigo != "0136" && codigo != "120")
+            cual += QStringLiteral(", Escritura N° ") + numeroEscritura_->asString();
         return QStringLiteral("\rNo se puede Generar el Archivo de la Declaración.\r\r"
-                              "El campo \"%1\" del registro %2 (%3%4) %5.\r\r"
+                              "El campo \"%1\" del registro %2 (%3) %4.\r\r"
                               "Corríjalo y vuelva a Generar el Archivo.")
-            .arg(QString::fromUtf8(campo.titulo), QLatin1String(r.codigo), QString::fromUtf8(r.titulo), donde,
-                 problema);
+            .arg(QString::fromUtf8(campo.titulo), QLatin1String(r.codigo), cual, problema);
     }
 
-    TDModulo &dm_;
     QSaveFile archivo_;
     const ProgresoArchivo &progreso_;
     QStringEncoder codificador_;

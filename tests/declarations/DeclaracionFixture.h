@@ -130,7 +130,7 @@ protected:
     }
     void Releer()
     {
-        for (eng::Table *t : {dm->TEscrituras, dm->TActos, dm->TPartesActo, dm->TInmuebles, dm->TMartilleros,
+        for (eng::Table *t : {dm->TEscribano, dm->TEscrituras, dm->TActos, dm->TPartesActo, dm->TInmuebles, dm->TMartilleros,
                               dm->TVendedores, dm->TAnticipos})
             t->refresh();
     }

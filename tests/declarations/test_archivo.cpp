@@ -257,24 +257,42 @@ TEST_F(Archivo, TextsAreQuotedAndWrittenInWindows1252)
 TEST_F(Archivo, TextOutsideWindows1252IsRefusedNamingRecordAndField)
 {
     Ejemplo();
-    // A person's name that text entry would refuse, as an old database may hold it.
-    Sql(QStringLiteral("update TPersonas set Razon_social = 'EJEMPLO Ω S.A.'"));
-    Releer();
     // An earlier complete file of the declaration stays as it was.
     QFile viejo(QDir(Destino()).filePath(QStringLiteral("16871696459.dep")));
     ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
     viejo.write("VIEJO\r\n");
     viejo.close();
 
-    const ResultadoArchivo r = Generar();
-    EXPECT_EQ(r.codigo, 3);
-    EXPECT_EQ(r.falla, ResultadoArchivo::Falla::Datos);
-    EXPECT_EQ(r.motivo, QStringLiteral("\rNo se puede Generar el Archivo de la Declaración.\r\r"
-                                       "El campo \"Razón Social\" del registro 0139 (Parte, Escritura N° 120) "
-                                       "contiene el carácter \"Ω\" (U+03A9), que no puede escribirse en Windows-1252.\r\r"
-                                       "Corríjalo y vuelva a Generar el Archivo."));
-    EXPECT_EQ(Leer(viejo.fileName()), "VIEJO\r\n");
-    EXPECT_EQ(ArchivosEn(Destino()), QStringList{QStringLiteral("16871696459.dep")}) << "no temporary file left";
+    // Texts that text entry would refuse, as an old database may hold them.
+    const struct {
+        const char *tabla, *campo, *valor, *antes;
+        const char *donde;
+    } casos[] = {
+        {"TPersonas", "Razon_social", "EJEMPLO Ω S.A.", "EJEMPLO S.A.",
+         "El campo \"Razón Social\" del registro 0139 (Parte, Escritura N° 120) contiene el carácter \"Ω\" (U+03A9)"},
+        {"TEscribano", "Domicilio", "CALLE 1 N 100 ✓", "CALLE 1 N 100",
+         "El campo \"Domicilio\" del registro 120 (Escribano) contiene el carácter \"✓\" (U+2713)"},
+        // A code that Windows-1252 leaves undefined.
+        {"TInmuebles", "Localidad_fiscal", "LOCALIDAD \u0081", "LOCALIDAD",
+         "El campo \"Localidad Fiscal\" del registro 0140 (Inmueble, Escritura N° 120) contiene el carácter \"\u0081\" "
+         "(U+0081)"},
+    };
+    auto poner = [&](const char *tabla, const char *campo, const char *valor) {
+        Sql(QStringLiteral("update %1 set %2 = '%3'").arg(QLatin1String(tabla), QLatin1String(campo), QString::fromUtf8(valor)));
+        Releer();
+    };
+    for (const auto &c : casos) {
+        poner(c.tabla, c.campo, c.valor);
+        const ResultadoArchivo r = Generar();
+        EXPECT_EQ(r.codigo, 3);
+        EXPECT_EQ(r.falla, ResultadoArchivo::Falla::Datos);
+        EXPECT_EQ(r.motivo, QStringLiteral("\rNo se puede Generar el Archivo de la Declaración.\r\r") + QString::fromUtf8(c.donde)
+                                + QStringLiteral(", que no puede escribirse en Windows-1252.\r\r"
+                                                 "Corríjalo y vuelva a Generar el Archivo."));
+        EXPECT_EQ(Leer(viejo.fileName()), "VIEJO\r\n");
+        EXPECT_EQ(ArchivosEn(Destino()), QStringList{QStringLiteral("16871696459.dep")}) << "no temporary file left";
+        poner(c.tabla, c.campo, c.antes);
+    }
 }
 
 TEST_F(Archivo, WritingAgainOverwritesTheSameName)
