@@ -1,5 +1,6 @@
 #include "app/TFAcercaDe.h"
 #include "app/JpegImagen.h"
+#include "ui/Recursos.h"
 
 #include <QFile>
 #include <QFrame>
@@ -9,18 +10,6 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-// The pictures live in the core library's resources; referencing them here keeps them in the
-// program even though the library is linked statically. (Global scope: the macro declares an
-// extern function.)
-static void CargarRecursos()
-{
-    static const bool cargados = [] {
-        Q_INIT_RESOURCE(assets);
-        return true;
-    }();
-    (void)cargados;
-}
 
 namespace {
 
