@@ -2,6 +2,8 @@
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
+#include "declarations/TFGenerar_Informes.h"
+#include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
@@ -22,6 +24,8 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    FGenerar_Informes = new TFGenerar_Informes(p);
+    FProgresoDisco = new TFProgresoDisco(p);
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;
@@ -29,6 +33,8 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
+    FGenerar_Informes->FProgresoDisco = FProgresoDisco;
+    FProgresoDisco->QRDeclaracionJurada = QRDeclaracionJurada;
 }
 
 Aplicacion::~Aplicacion()

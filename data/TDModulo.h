@@ -101,6 +101,13 @@ public:
     // declared-deeds browser shows them, and redraws the browser's deeds group.
     void FiltrarEscriturasDelAnticipo();
 
+    // Shows every deed again: TEscrituras without its filter, re-read.
+    void QuitarFiltroEscrituras();
+
+    // Opens the printed form's query QRepDdjj on the current declaration of TAnticipos (its
+    // year and month as whole numbers).
+    void AbrirRepDdjj();
+
     // Enables the deed editor's party and real-estate buttons from the current act's rows.
     void HabilitarBotonesActo();
 

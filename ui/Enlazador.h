@@ -7,6 +7,7 @@
 //   DBLookupCombo  fuente, campo (the key field it stores), lista (data source of the lookup
 //                  table), campoClave (its key field), campoLista (the field it lists)
 //   DBGrid         fuente, columnas (one "Campo|Título|ancho" text per column)
+//   CajaUnidades   listaCarpetas (objectName of the ListaCarpetas the drive box drives)
 //
 // A control that names a data source, a field or a list that does not exist is a programming
 // error (std::logic_error), found the first time the window is built.
