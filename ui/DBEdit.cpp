@@ -29,7 +29,7 @@ QString QtMask(const QString &mask)
 }
 } // namespace
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget *parent) : EditTexto(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { onEdited(); });
 }
@@ -40,7 +40,7 @@ void DBEdit::bind(eng::Dataset *ds, const QString &fieldName)
     fieldName_ = fieldName;
     eng::Field *f = field();
     if (f && f->type() == eng::FieldType::Text && f->size() > 0 && f->editMask.isEmpty())
-        setMaxLength(f->size());
+        setLimite(f->size());
     if (f && f->readOnly)
         setReadOnly(true);
     auto refresh = [this] {
@@ -80,14 +80,6 @@ void DBEdit::showValue()
 
 void DBEdit::onEdited()
 {
-    if (upper_) {
-        const int pos = cursorPosition();
-        const QString up = text().toUpper();
-        if (up != text()) {
-            setText(up);
-            setCursorPosition(pos);
-        }
-    }
     if (!ds_ || !ds_->isActive())
         return;
     if (!ds_->isEditing()) {
@@ -141,22 +133,49 @@ bool DBEdit::commit()
     return true;
 }
 
-bool DBEdit::commitFocused(QWidget *window)
+namespace {
+// The bound control that has the focus inside `window` (an editable combo box keeps the focus
+// in its line edit), or none.
+QWidget *ControlConFoco(QWidget *window)
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (window && w->window() != window->window())
-            return true;
-        if (auto *e = qobject_cast<DBEdit *>(w))
-            return e->commit();
-        if (auto *c = qobject_cast<DBPickCombo *>(w))
-            return c->commit();
+            return nullptr;
+        if (qobject_cast<DBEdit *>(w) || qobject_cast<DBPickCombo *>(w))
+            return w;
     }
+    return nullptr;
+}
+} // namespace
+
+bool DBEdit::commitFocused(QWidget *window)
+{
+    QWidget *w = ControlConFoco(window);
+    if (auto *e = qobject_cast<DBEdit *>(w))
+        return e->commit();
+    if (auto *c = qobject_cast<DBPickCombo *>(w))
+        return c->commit();
     return true;
+}
+
+void DBEdit::discard()
+{
+    dirty_ = false;
+    showValue();
+}
+
+void DBEdit::discardFocused(QWidget *window)
+{
+    QWidget *w = ControlConFoco(window);
+    if (auto *e = qobject_cast<DBEdit *>(w))
+        e->discard();
+    if (auto *c = qobject_cast<DBPickCombo *>(w))
+        c->discard();
 }
 
 void DBEdit::focusInEvent(QFocusEvent *e)
 {
-    QLineEdit::focusInEvent(e);
+    EditTexto::focusInEvent(e);
     if (!dirty_)
         showValue();
 }
@@ -166,7 +185,7 @@ void DBEdit::focusOutEvent(QFocusEvent *e)
     // Leaving the box writes its text; a refused value brings the focus back.
     if (!commit())
         return;
-    QLineEdit::focusOutEvent(e);
+    EditTexto::focusOutEvent(e);
     if (!dirty_)
         showValue();
 }
@@ -178,5 +197,5 @@ void DBEdit::keyPressEvent(QKeyEvent *e)
         showValue();
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    EditTexto::keyPressEvent(e);
 }

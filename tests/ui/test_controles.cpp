@@ -111,7 +111,7 @@ TEST_F(Controles, EditShowsTheCurrentRecordAndFollowsTheCursor)
 {
     EXPECT_EQ(nombre.text(), "ANA");
     EXPECT_EQ(monto.text(), "$ 1 234 567.50");
-    EXPECT_EQ(nombre.maxLength(), 8);
+    EXPECT_EQ(nombre.limite(), 8);
     ficha->next();
     EXPECT_EQ(nombre.text(), "BETO");
     EXPECT_EQ(monto.text(), "$ 10.00");
