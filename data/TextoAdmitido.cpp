@@ -16,7 +16,8 @@ bool EnWindows1252(char32_t c)
         return false;   // the code page has no character outside the basic plane
     QStringEncoder cp1252("windows-1252", QStringConverter::Flag::Stateless);
     const QChar ch(static_cast<char16_t>(c));
-    (void)cp1252.encode(QStringView(&ch, 1));
+    const QByteArray escrito = cp1252.encode(QStringView(&ch, 1));   // encodes when converted
+    (void)escrito;
     return cp1252.isValid() && !cp1252.hasError();
 }
 
