@@ -182,8 +182,13 @@ void DBEdit::focusInEvent(QFocusEvent *e)
 
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
-    // Leaving the box writes its text; a refused value brings the focus back.
-    if (!commit())
+    // Leaving the box writes its text; a refused value brings the focus back. Not so when the
+    // accelerator of a cancel button takes the focus: the dialog is about to close and store
+    // nothing, so no rule runs on what was typed.
+    const QWidget *destino = QApplication::focusWidget();
+    const bool cancelando = e->reason() == Qt::ShortcutFocusReason && destino
+                            && destino->property("cancela").toBool();
+    if (!cancelando && !commit())
         return;
     EditTexto::focusOutEvent(e);
     if (!dirty_)

@@ -5,6 +5,9 @@
 // the field when the user leaves the box. The
 // first keystroke puts the dataset into edit mode. A value the field refuses (a rule, a
 // conversion or range error) leaves the field as it was and the focus in the box.
+// A dialog's cancel button carries the dynamic property "cancela" (true) and the focus policy
+// TabFocus in its .ui file: neither its click nor its accelerator makes the box write what
+// was typed first, so cancelling never meets a field rule (Ventana::reject drops the text).
 #include "data/engine/Dataset.h"
 
 #include "ui/EditTexto.h"

@@ -215,3 +215,25 @@ TEST_F(Controles, GridShowsRowsWithTitlesAndMovesTheCursor)
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(grid.currentIndex().row(), 2);
 }
+
+// The row markers show their numbers whole, also from row 10 on.
+TEST_F(Controles, RowMarkersShowTheirNumbersWhole)
+{
+    DBGrid grid(&window);
+    grid.bind(ficha.get(), {{"Nombre", "Nombre"}});
+    grid.show();
+    for (int i = 0; i < 120; ++i) {
+        ficha->append();
+        ficha->field("Nombre")->setValue(QStringLiteral("N%1").arg(i));
+        ficha->post();
+    }
+    ASSERT_EQ(grid.model()->rowCount(), 122);
+    QApplication::processEvents();
+    QHeaderView *marcas = grid.verticalHeader();
+    ASSERT_TRUE(marcas->isVisible());
+    for (int fila : {9, 99, 121}) {
+        const QString numero = grid.model()->headerData(fila, Qt::Vertical).toString();
+        EXPECT_EQ(numero, QString::number(fila + 1));
+        EXPECT_GE(marcas->width(), marcas->fontMetrics().horizontalAdvance(numero) + 4) << fila;
+    }
+}
