@@ -4,6 +4,7 @@
 #include "tests/support/Conductor.h"
 #include "data/Esquema.h"
 #include "data/TDModulo.h"
+#include "tests/support/Cajas.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FakeMessages.h"
 
@@ -75,11 +76,7 @@ TEST(Principal, EmptyDataFolderLeavesOnlyRecovery)
     FakeMessages msgs;
     Aplicacion app(c.path(), c.config());
     app.principal->FormActivate();
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].title, "  Atención");
-    EXPECT_EQ(msgs.shown[0].text, kFaltan);
-    EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
-    EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Notice);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
     EXPECT_FALSE(app.modulo->TEscribano->isActive());
 }
@@ -108,7 +105,7 @@ TEST(Principal, OneMissingTableFileCountsAsMissingDatabase)
     app.modulo->AbrirTablas();   // does nothing
     EXPECT_FALSE(app.modulo->TEscribano->isActive());
     app.principal->FormActivate();
-    ASSERT_EQ(msgs.shown.size(), 1u);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
 }
 
@@ -129,7 +126,10 @@ TEST(Principal, ADamagedTableIsReportedAndItsCommandsStayOff)
         Aplicacion app(carpeta.path(), carpeta.config());
         app.principal->FormActivate();
         ASSERT_EQ(msgs.shown.size(), 1u) << c.file;
+        // The engine's own report in the default error box: the application's title, OK.
         EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Error) << c.file;
+        EXPECT_EQ(msgs.shown[0].title, "Declaraciones Juradas - Escribanos");
+        EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
         EXPECT_FALSE(msgs.shown[0].text.isEmpty());
         esperarEstado(*app.principal, kSinEscribano);
     }
@@ -142,6 +142,7 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     FakeMessages msgs;
     Aplicacion app(c.path(), c.config());
     app.principal->FormActivate();
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
 
     // What a restore leaves in the data folder, by a stand-in of the recovery window.
@@ -150,13 +151,12 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     c.copiarBaseEntregada();
     ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kSinEscribano);   // the restored data has no notary
-    EXPECT_EQ(msgs.shown.size(), 1u) << "no second message";
+    ComprobarCajas(msgs, {});
 
     QFile::remove(QDir(c.base()).filePath("TActos.DB"));
     ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kBaseFaltante);
-    ASSERT_EQ(msgs.shown.size(), 2u);
-    EXPECT_EQ(msgs.shown[1].text, kFaltan);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
 }
 
 TEST(Principal, NotaryCommandCancelledLeavesTheTableEmpty)
@@ -215,9 +215,8 @@ TEST(Modulo, AliasFailureShowsTheErrorBoxAndTheProgramGoesOn)
     c.copiarBaseEntregada();
     FakeMessages msgs;
     TDModulo dm(c.path(), notAFolder);
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Error);
-    EXPECT_EQ(msgs.shown[0].text, "Error creando el Alias: ddjj_escribanos");
+    ComprobarCajas(msgs, {{Messages::Kind::Error, "Declaraciones Juradas - Escribanos",
+                           "Error creando el Alias: ddjj_escribanos", Messages::Buttons::Ok}});
     // Opening then fails with the engine's own readable error, never a crash.
     try {
         dm.AbrirTablas();
