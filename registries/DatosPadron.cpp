@@ -14,38 +14,30 @@ DialogoDatosPadron::DialogoDatosPadron(QWidget *parent, const QString &incomplet
 
 void DialogoDatosPadron::Armar(const ControlesDatos &c)
 {
-    ERazonSocial = c.razonSocial;
-    ECuitCuil = c.cuitCuil;
-    EDomicilio = c.domicilio;
-    CBLocalidad = c.localidad;
-    CBProvincia = c.provincia;
-    ECodigoPostal = c.codigoPostal;
-    EEmail = c.email;
-    BGuardar = c.guardar;
-    BCancelar = c.cancelar;
+    c_ = c;
     EnlazarControles(this);
-    ConectarClick(BGuardar, this, &DialogoDatosPadron::BGuardarClick);
-    ConectarClick(BCancelar, this, &DialogoDatosPadron::BCancelarClick);
+    ConectarClick(c_.guardar, this, &DialogoDatosPadron::BGuardarClick);
+    ConectarClick(c_.cancelar, this, &DialogoDatosPadron::BCancelarClick);
 }
 
 void DialogoDatosPadron::FormActivate()
 {
     // No entry of the pick lists is selected; the record keeps its values.
-    CBLocalidad->clearSelection();
-    CBProvincia->clearSelection();
-    ERazonSocial->setFocus(Qt::OtherFocusReason);
+    c_.localidad->clearSelection();
+    c_.provincia->clearSelection();
+    c_.razonSocial->setFocus(Qt::OtherFocusReason);
 }
 
 void DialogoDatosPadron::BGuardarClick()
 {
     if (!DBEdit::commitFocused(this))
         return;
-    const bool completo = DatosCompletos(ERazonSocial->dataset(),
-                                         {{QStringLiteral("Razon_social"), ERazonSocial},
-                                          {ECuitCuil->field()->name(), ECuitCuil},
-                                          {QStringLiteral("Domicilio"), EDomicilio},
-                                          {QStringLiteral("Localidad"), CBLocalidad},
-                                          {QStringLiteral("Provincia"), CBProvincia}},
+    const bool completo = DatosCompletos(c_.razonSocial->dataset(),
+                                         {{QStringLiteral("Razon_social"), c_.razonSocial},
+                                          {c_.cuitCuil->field()->name(), c_.cuitCuil},
+                                          {QStringLiteral("Domicilio"), c_.domicilio},
+                                          {QStringLiteral("Localidad"), c_.localidad},
+                                          {QStringLiteral("Provincia"), c_.provincia}},
                                          incompletos_);
     if (completo)
         accept();

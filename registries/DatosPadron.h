@@ -29,16 +29,6 @@ public:
     void BGuardarClick();
     void BCancelarClick();
 
-    DBEdit *ERazonSocial = nullptr;
-    DBEdit *ECuitCuil = nullptr;
-    DBEdit *EDomicilio = nullptr;
-    DBPickCombo *CBLocalidad = nullptr;
-    DBPickCombo *CBProvincia = nullptr;
-    DBEdit *ECodigoPostal = nullptr;
-    DBEdit *EEmail = nullptr;
-    QPushButton *BGuardar = nullptr;
-    QPushButton *BCancelar = nullptr;
-
 protected:
     // Called by the registry's dialog once its .ui file has built the controls: binds them to
     // the data module and connects the handlers.
@@ -46,4 +36,5 @@ protected:
 
 private:
     QString incompletos_;
+    ControlesDatos c_{};
 };

@@ -32,23 +32,17 @@ VentanaPadron::VentanaPadron(QWidget *parent, const DescripcionPadron &d) : Vent
 
 void VentanaPadron::Armar(const ControlesPadron &c)
 {
-    Grilla = c.grilla;
-    BNueva = c.nueva;
-    BModificar = c.modificar;
-    BEliminar = c.eliminar;
-    EBuscar = c.buscar;
-    BBuscar = c.bbuscar;
-    BVolver = c.volver;
+    c_ = c;
     EnlazarControles(this);
-    tabla_ = qobject_cast<eng::Table *>(Grilla->dataset());
+    tabla_ = qobject_cast<eng::Table *>(c_.grilla->dataset());
     if (!tabla_)
         throw std::logic_error("La grilla del padrón no muestra una tabla.");
 
-    ConectarClick(BNueva, this, &VentanaPadron::BNuevaClick);
-    ConectarClick(BModificar, this, &VentanaPadron::BModificarClick);
-    ConectarClick(BEliminar, this, &VentanaPadron::BEliminarClick);
-    ConectarClick(BBuscar, this, &VentanaPadron::BBuscarClick);
-    ConectarClick(BVolver, this, &VentanaPadron::BVolverClick);
+    ConectarClick(c_.nueva, this, &VentanaPadron::BNuevaClick);
+    ConectarClick(c_.modificar, this, &VentanaPadron::BModificarClick);
+    ConectarClick(c_.eliminar, this, &VentanaPadron::BEliminarClick);
+    ConectarClick(c_.bbuscar, this, &VentanaPadron::BBuscarClick);
+    ConectarClick(c_.volver, this, &VentanaPadron::BVolverClick);
 }
 
 QDialog &VentanaPadron::DialogoDatos() const
@@ -60,14 +54,14 @@ QDialog &VentanaPadron::DialogoDatos() const
 
 void VentanaPadron::HabilitarBotones(bool on)
 {
-    BModificar->setEnabled(on);
-    BEliminar->setEnabled(on);
-    BBuscar->setEnabled(on);
+    c_.modificar->setEnabled(on);
+    c_.eliminar->setEnabled(on);
+    c_.bbuscar->setEnabled(on);
 }
 
 void VentanaPadron::FormActivate()
 {
-    EBuscar->clear();
+    c_.buscar->clear();
     HabilitarBotones(tabla_->recordCount() > 0);
 }
 
@@ -102,8 +96,8 @@ void VentanaPadron::BModificarClick()
 
 void VentanaPadron::BBuscarClick()
 {
-    const QString texto = EBuscar->text();
-    EBuscar->clear();
+    const QString texto = c_.buscar->text();
+    c_.buscar->clear();
     if (TDModulo::instance()->Buscar(d_.busqueda, QStringLiteral("p_razon"), texto))
         tabla_->findKey({d_.busqueda->field(QStringLiteral("Razon_social"))->value()});
 }
@@ -131,8 +125,8 @@ void VentanaPadron::BEliminarClick()
     t->flushBuffers();
     // With the last entry gone there is nothing left to modify or remove.
     if (t->isEmpty()) {
-        BModificar->setEnabled(false);
-        BEliminar->setEnabled(false);
+        c_.modificar->setEnabled(false);
+        c_.eliminar->setEnabled(false);
     }
 }
 

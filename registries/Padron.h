@@ -44,14 +44,6 @@ public:
     void BBuscarClick();
     void BVolverClick();
 
-    DBGrid *Grilla = nullptr;
-    QPushButton *BNueva = nullptr;
-    QPushButton *BModificar = nullptr;
-    QPushButton *BEliminar = nullptr;
-    QLineEdit *EBuscar = nullptr;
-    QPushButton *BBuscar = nullptr;
-    QPushButton *BVolver = nullptr;
-
     // The registry's edit dialog, given by the program when it creates the windows.
     QDialog *Dialogo = nullptr;
 
@@ -65,5 +57,6 @@ private:
     QDialog &DialogoDatos() const;
 
     DescripcionPadron d_;
+    ControlesPadron c_{};
     eng::Table *tabla_ = nullptr;
 };
