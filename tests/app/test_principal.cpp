@@ -65,6 +65,24 @@ TEST(Principal, TitleMenusAndToolbar)
     EXPECT_EQ(p.SBPadronPersonas->toolTip(), "Padrón de Personas (Partes)");
     EXPECT_EQ(p.SBAdmddjj->toolTip(), "Adm. de Declaraciones Juradas");
     EXPECT_EQ(p.SBAdmEscrituras->cursor().shape(), Qt::PointingHandCursor);
+    p.show();
+    // The toolbar in order, each of the first four with its own greyed picture for when it is
+    // disabled.
+    const QList<QPair<QToolButton *, QString>> barra = {{p.SBPadronPersonas, "personas"},
+                                                        {p.SBPadronMartilleroVendedor, "martilleros"},
+                                                        {p.SBAdmEscrituras, "escrituras"},
+                                                        {p.SBAdmddjj, "ddjj"}};
+    int x = -1;
+    for (const auto &[boton, dibujo] : barra) {
+        EXPECT_GT(boton->x(), x) << dibujo.toStdString();
+        x = boton->x();
+        const QImage gris =
+            QPixmap(":/" + dibujo + "_gris.png").toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(gris.isNull()) << dibujo.toStdString();
+        const QImage mostrado = boton->icon().pixmap(gris.size(), QIcon::Disabled).toImage();
+        EXPECT_TRUE(mostrado.convertToFormat(QImage::Format_ARGB32_Premultiplied) == gris) << dibujo.toStdString();
+    }
+    EXPECT_GT(p.SBSalir->x(), x);
     esperarEstado(p, kListo);   // everything enabled until the check runs
     EXPECT_TRUE(msgs.shown.empty());
 }
