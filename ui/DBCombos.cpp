@@ -1,4 +1,5 @@
 #include "ui/DBCombos.h"
+#include "ui/DBEdit.h"
 #include "ui/Guard.h"
 
 #include "ui/EditTexto.h"
@@ -156,6 +157,7 @@ bool DBPickCombo::commit()
 
 void DBPickCombo::focusOutEvent(QFocusEvent *e)
 {
-    commit();
+    if (SaleDelCuadro(e, this))
+        commit();
     QComboBox::focusOutEvent(e);
 }

@@ -133,6 +133,23 @@ bool DBEdit::commit()
     return true;
 }
 
+bool SaleDelCuadro(const QFocusEvent *e, const QWidget *cuadro)
+{
+    switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return false;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        return true;
+    default: {
+        const QWidget *destino = QApplication::focusWidget();
+        return !(destino && destino != cuadro && destino->window() == cuadro->window()
+                 && destino->property("cancela").toBool());
+    }
+    }
+}
+
 namespace {
 // The bound control that has the focus inside `window` (an editable combo box keeps the focus
 // in its line edit), or none.
@@ -164,12 +181,12 @@ void DBEdit::discard()
     showValue();
 }
 
-void DBEdit::discardFocused(QWidget *window)
+void DBEdit::discardAll(QWidget *window)
 {
-    QWidget *w = ControlConFoco(window);
-    if (auto *e = qobject_cast<DBEdit *>(w))
-        e->discard();
-    if (auto *c = qobject_cast<DBPickCombo *>(w))
+    for (DBEdit *e : window->findChildren<DBEdit *>())
+        if (e->dirty_)
+            e->discard();
+    for (DBPickCombo *c : window->findChildren<DBPickCombo *>())
         c->discard();
 }
 
@@ -182,13 +199,14 @@ void DBEdit::focusInEvent(QFocusEvent *e)
 
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
-    // Leaving the box writes its text; a refused value brings the focus back. Not so when the
-    // accelerator of a cancel button takes the focus: the dialog is about to close and store
-    // nothing, so no rule runs on what was typed.
-    const QWidget *destino = QApplication::focusWidget();
-    const bool cancelando = e->reason() == Qt::ShortcutFocusReason && destino
-                            && destino->property("cancela").toBool();
-    if (!cancelando && !commit())
+    // Leaving the box for another control of its window writes its text; a refused value
+    // brings the focus back. The window losing the focus (another window, a message box, a
+    // pop-up) is not leaving the box: what is typed stays for when the user comes back. Nor is
+    // the focus going to a cancel button other than by walking the controls with Tab (its
+    // accelerator): the dialog is about to close and store nothing, so no rule runs.
+    if (!SaleDelCuadro(e, this))
+        return EditTexto::focusOutEvent(e);
+    if (!commit())
         return;
     EditTexto::focusOutEvent(e);
     if (!dirty_)

@@ -14,6 +14,13 @@
 
 #include <QPointer>
 
+class QFocusEvent;
+
+// Whether a focus-out event means the user left the box `cuadro` for another control of its
+// window, so that what was typed is to be written (not when the window merely loses the focus,
+// nor when a cancel button takes it other than by Tab).
+bool SaleDelCuadro(const QFocusEvent *e, const QWidget *cuadro);
+
 class DBEdit : public EditTexto {
     Q_OBJECT
 public:
@@ -31,10 +38,11 @@ public:
     // save button calls it before reading the fields). False when the value was refused.
     static bool commitFocused(QWidget *window);
 
-    // Drops what was typed in the focused bound control of `window` and shows the field's
-    // value again (a dialog being cancelled or closed stores nothing, whatever is typed).
+    // Drops what was typed in the box (or in every bound control of `window`) and shows the
+    // field's value again: a dialog being cancelled or closed stores nothing, whatever is
+    // typed, wherever the focus is.
     void discard();
-    static void discardFocused(QWidget *window);
+    static void discardAll(QWidget *window);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;

@@ -35,7 +35,7 @@ void Ventana::Centrar()
 
 void Ventana::reject()
 {
-    DBEdit::discardFocused(this);
+    DBEdit::discardAll(this);
     QDialog::reject();
 }
 

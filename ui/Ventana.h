@@ -16,7 +16,7 @@ public:
     virtual void FormActivate() {}
 
     // Closing without accepting (the cancel button, the close box, Escape) first drops what
-    // is typed in the focused bound control, so no field rule runs and nothing is stored.
+    // is typed in its bound controls, so no field rule runs and nothing is stored.
     void reject() override;
 
     // Fixes the window's size to its layout's and centres it on the main window.
