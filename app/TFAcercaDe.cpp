@@ -1,22 +1,11 @@
 #include "app/TFAcercaDe.h"
 #include "app/JpegImagen.h"
+#include "ui/Recursos.h"
 #include "ui_TFAcercaDe.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QToolButton>
-
-// The pictures live in the core library's resources; referencing them here keeps them in the
-// program even though the library is linked statically. (Global scope: the macro declares an
-// extern function.)
-static void CargarRecursos()
-{
-    static const bool cargados = [] {
-        Q_INIT_RESOURCE(assets);
-        return true;
-    }();
-    (void)cargados;
-}
 
 TFAcercaDe::TFAcercaDe(QWidget *parent) : Ventana(parent), ui(std::make_unique<Ui::TFAcercaDe>())
 {

@@ -7,6 +7,7 @@
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
 #include "ui/Guard.h"
+#include "ui/Recursos.h"
 #include "ui_TFPrincipal.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     // point, blank thousands, DD/MM/YYYY) whatever the system's regional settings say; Qt's
     // own conversions use the C locale.
     QLocale::setDefault(QLocale::c());
+    CargarRecursos();   // the pictures the .ui file names
     ui->setupUi(this);
     // Fixed size, minimise allowed, no maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
