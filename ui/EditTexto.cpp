@@ -50,10 +50,14 @@ template <class F>
 void EditTexto::Vigilar(F &&accion)
 {
     rechazado_.reset();
+    const QString antes = text();
     accion();
     if (const auto c = rechazado_) {
         rechazado_.reset();
-        Aviso(ddjj::MensajeCaracterNoAdmitido(*c));
+        // A character the box already showed (a value stored before the rule existed) is not
+        // announced again at every key: the user is told about what he types or pastes.
+        if (!antes.contains(QString::fromUcs4(&*c, 1)))
+            Aviso(ddjj::MensajeCaracterNoAdmitido(*c));
     }
 }
 

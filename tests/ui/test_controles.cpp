@@ -237,3 +237,23 @@ TEST_F(Controles, RowMarkersShowTheirNumbersWhole)
         EXPECT_GE(marcas->width(), marcas->fontMetrics().horizontalAdvance(numero) + 4) << fila;
     }
 }
+
+// A value stored before the text rule existed, with a character the rule refuses, is shown as
+// it is; typing beside it is not met by a notice at every key.
+TEST_F(Controles, AStoredRefusedCharacterIsNotAnnouncedAtEveryKey)
+{
+    ficha->edit();
+    ficha->field("Nombre")->setValue(QStringLiteral("ŁA"));   // this test table has no rule
+    ficha->post();
+    EXPECT_EQ(nombre.text(), "ŁA");
+    nombre.setFocus();
+    QTest::keyClick(&nombre, Qt::Key_End);
+    QTest::keyClicks(&nombre, "b");
+    EXPECT_EQ(nombre.text(), "ŁAb") << "the box takes the key; the field's rule judges the value";
+    EXPECT_TRUE(msgs.shown.empty());
+    QTest::keyClick(&nombre, Qt::Key_Home);
+    QTest::keyClick(&nombre, Qt::Key_Delete);   // the user removes it
+    QTest::keyClicks(&nombre, "c");
+    EXPECT_EQ(nombre.text(), "CAB");
+    EXPECT_TRUE(msgs.shown.empty());
+}
