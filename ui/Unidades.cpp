@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +37,12 @@ ListaCarpetas::ListaCarpetas(QWidget *parent) : QTreeView(parent), modelo_(new Q
     // A folder that disappears is taken out of the view; the choice stays what it was.
     connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { quitandoFilas_ = true; });
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, [this] { quitandoFilas_ = false; });
+    // The folders are read in the background: as they come in, the chosen folder is brought
+    // into view again, until the user takes the list in hand.
+    const auto luego = [this] { QTimer::singleShot(0, this, [this] { Mostrar(); }); };
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, luego);
+    connect(modelo_, &QAbstractItemModel::layoutChanged, this, luego);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { porMostrar_ = false; });
 }
 
 void ListaCarpetas::setRaiz(const QString &raiz)
@@ -58,9 +66,34 @@ void ListaCarpetas::setCarpeta(const QString &carpeta)
         const QSignalBlocker sinSenales(this);
         setCurrentIndex(i);
     }
-    if (i.isValid())
-        scrollTo(i);   // opens the folders above it
+    porMostrar_ = i.isValid();
+    Mostrar();   // opens the folders above it
     Elegir(ruta);
+}
+
+void ListaCarpetas::Mostrar()
+{
+    if (!porMostrar_ || !currentIndex().isValid())
+        return;
+    scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void ListaCarpetas::mousePressEvent(QMouseEvent *e)
+{
+    porMostrar_ = false;
+    QTreeView::mousePressEvent(e);
+}
+
+void ListaCarpetas::keyPressEvent(QKeyEvent *e)
+{
+    porMostrar_ = false;
+    QTreeView::keyPressEvent(e);
+}
+
+void ListaCarpetas::wheelEvent(QWheelEvent *e)
+{
+    porMostrar_ = false;
+    QTreeView::wheelEvent(e);
 }
 
 void ListaCarpetas::currentChanged(const QModelIndex &actual, const QModelIndex &anterior)

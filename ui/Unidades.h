@@ -32,14 +32,20 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &actual, const QModelIndex &anterior) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     void Elegir(const QString &carpeta);
+    // Scrolls the folder chosen by the program into view, until the user takes the list in hand.
+    void Mostrar();
 
     QFileSystemModel *modelo_;
     QString carpeta_;
     QString raiz_;
     bool quitandoFilas_ = false;
+    bool porMostrar_ = false;
 };
 
 class CajaUnidades : public QComboBox {
