@@ -3,6 +3,11 @@
 // range, a step and a position; each step advances by the step and, past the maximum, starts
 // again from the minimum (so a bar of ten fills every ten steps). A range without room
 // (maximum not above minimum) is an empty bar, where Qt would draw a busy indicator. No text.
+//
+// Drawing a bar takes far longer than a step of the work it follows, so the bar shows a new
+// position at most every few hundredths of a second (the rest is drawn when the event loop next
+// runs): value() is what is on screen, posicion() where the bar is.
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 class BarraProgreso : public QProgressBar {
@@ -22,7 +27,11 @@ public:
     void avanzar();
 
 private:
+    void Mostrar();
+
     int minimo_ = 0;
     int maximo_ = 100;
     int posicion_ = 0;
+    QElapsedTimer reloj_;     // since the position was last shown
+    bool pendiente_ = false;  // a later showing is due
 };

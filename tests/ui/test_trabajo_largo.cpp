@@ -39,6 +39,14 @@ TEST(BarraProgreso, FillsEveryTenStepsAndStartsAgainFromEmpty)
     b.setPosicion(8);
     b.avanzar();
     EXPECT_EQ(b.posicion(), 0) << "past the maximum: from the minimum again";
+
+    // On screen it is drawn now and then; what it shows catches up once the event loop runs.
+    b.paso = 1;
+    b.show();
+    for (int i = 0; i < 2000; ++i)
+        b.avanzar();
+    EXPECT_EQ(b.posicion(), 2000 % 11);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.value() == b.posicion(); }));
 }
 
 TEST(Ocupado, PaintsButDropsInputAndCloseRequestsUntilItEnds)
