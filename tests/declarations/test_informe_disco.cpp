@@ -12,6 +12,7 @@
 #include "tests/declarations/BytesDeclaracion.h"
 #include "tests/support/Programa.h"
 #include "ui/BarraProgreso.h"
+#include "report/MotorInforme.h"
 #include "ui/Unidades.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -659,4 +662,34 @@ TEST_F(InformeDisco, TheWindowsShowTheDeclarationReadOnly)
                        Clic(Control(&w, QStringLiteral("BVolver")));
                    });
     });
+}
+
+TEST_F(InformeDisco, TheReportEnginesPreviewShowsEachCopyOverTheDiskWindow)
+{
+    Marzo();
+    form().previsualizar = informe::Previsualizar;
+    // Each preview is closed once it is on screen, as the user would after printing.
+    QStringList vistas;
+    QTimer cerrar;
+    cerrar.setInterval(5);
+    QObject::connect(&cerrar, &QTimer::timeout, [&] {
+        auto *vista = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!vista || !vista->isVisible())
+            return;
+        EXPECT_EQ(vista->parentWidget(), &disco());
+        EXPECT_FALSE(Control(&disco(), QStringLiteral("Memo1"))->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the user can print";
+        vistas << vista->windowTitle() + QStringLiteral(" ") + form().QRLPara.Caption;
+        vista->reject();
+    });
+    EnDisco(2011, 3, [&](QDialog &w) {
+        cerrar.start();
+        Clic(Control(&w, QStringLiteral("BComenzar")));
+        cerrar.stop();
+        EXPECT_FALSE(Control(&w, QStringLiteral("BComenzar"))->isEnabled());
+        Clic(Control(&w, QStringLiteral("BVolver")));
+    });
+    EXPECT_EQ(vistas, QStringList({QStringLiteral("Resumen de Operaciones Para la K.A.R.U."),
+                                   QStringLiteral("Resumen de Operaciones Para el Agente de Retención")}));
+    ComprobarCajas(msgs, {});
 }
