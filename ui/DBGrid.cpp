@@ -6,22 +6,42 @@
 DBGridModel::DBGridModel(eng::Dataset *ds, const QList<DBColumna> &cols, QObject *parent)
     : QAbstractTableModel(parent), ds_(ds), cols_(cols)
 {
+    rows_ = ds->isActive() ? ds->recordCount() : 0;
+    auto changedRow = [this](int row) {
+        if (row >= 0 && row < rows_)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    };
+    // A whole re-read resets the model; a written or deleted row changes only its own row.
     connect(ds, &eng::Dataset::dataReset, this, [this] {
         beginResetModel();
+        rows_ = ds_ && ds_->isActive() ? ds_->recordCount() : 0;
         endResetModel();
     });
-    auto currentRow = [this] {
-        if (ds_ && ds_->recNo() >= 0 && ds_->recNo() < rowCount())
-            emit dataChanged(index(ds_->recNo(), 0), index(ds_->recNo(), columnCount() - 1));
+    connect(ds, &eng::Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows(QModelIndex(), row, row);
+        ++rows_;
+        endInsertRows();
+    });
+    connect(ds, &eng::Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        --rows_;
+        endRemoveRows();
+    });
+    connect(ds, &eng::Dataset::rowMoved, this, [this, changedRow](int from, int to) {
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        endMoveRows();
+        changedRow(to);
+    });
+    connect(ds, &eng::Dataset::rowChanged, this, changedRow);
+    auto currentRow = [this, changedRow] {
+        if (ds_)
+            changedRow(ds_->recNo());
     };
     connect(ds, &eng::Dataset::recordChanged, this, currentRow);
     connect(ds, &eng::Dataset::fieldChanged, this, currentRow);
 }
 
-int DBGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !ds_ || !ds_->isActive() ? 0 : ds_->recordCount();
-}
+int DBGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() || !ds_ ? 0 : rows_; }
 
 int DBGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 

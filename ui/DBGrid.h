@@ -25,6 +25,7 @@ public:
 private:
     QPointer<eng::Dataset> ds_;
     QList<DBColumna> cols_;
+    int rows_ = 0;   // the rows the views know of, changed only inside the model's notifications
 };
 
 class DBGrid : public QTableView {

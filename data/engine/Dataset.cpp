@@ -21,6 +21,7 @@ void Dataset::sessionGone()
         doClose();
         state_ = State::Inactive;
     }
+    connectionClosing();
     session_ = nullptr;
 }
 
@@ -144,6 +145,29 @@ void Dataset::setState(State s)
     emit stateChanged();
 }
 
+void Dataset::addDetail(Dataset *detail)
+{
+    if (!details_.contains(detail))
+        details_.append(detail);
+}
+
+void Dataset::removeDetail(Dataset *detail) { details_.removeAll(detail); }
+
+void Dataset::detailsToBrowse()
+{
+    for (const QPointer<Dataset> &d : std::as_const(details_))
+        if (d && d->isActive())
+            d->checkBrowseMode();   // its own details first; a refusal stops here
+}
+
+void Dataset::detailsFollow()
+{
+    const QList<QPointer<Dataset>> details = details_;
+    for (const QPointer<Dataset> &d : details)
+        if (d)
+            d->followMaster();
+}
+
 void Dataset::open()
 {
     if (isActive())
@@ -152,7 +176,12 @@ void Dataset::open()
         throw EngineError(ErrGeneral, QStringLiteral("El conjunto de datos no tiene sesión."));
     doOpen();
     cache_.clear();
-    keys_ = fetchKeys();
+    try {
+        keys_ = fetchKeys();
+    } catch (...) {
+        doClose();
+        throw;
+    }
     cur_ = keys_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = keys_.isEmpty();
@@ -162,7 +191,7 @@ void Dataset::open()
     emit dataReset();
     emit currentChanged();
     afterOpen(*this);
-    emit masterMoved();   // details follow first, so after-scroll rules see them
+    detailsFollow();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
 }
 
@@ -183,7 +212,7 @@ void Dataset::close()
     state_ = State::Inactive;
     emit stateChanged();
     emit dataReset();
-    emit masterMoved();
+    detailsFollow();
 }
 
 void Dataset::loadCurrent()
@@ -210,39 +239,62 @@ void Dataset::reloadKeys(qint64 keepKey)
     emit currentChanged();
 }
 
-void Dataset::afterMove()
+void Dataset::clearRows()
 {
-    loadCurrent();
-    emit currentChanged();
-    emit masterMoved();   // details follow first, so after-scroll rules see them
-    afterScroll(*this);
-}
-
-void Dataset::placeKey(qint64 key)
-{
-    // The written row takes its place in the order (or leaves the list when its range or
-    // filter no longer holds it); the cursor stays on it.
-    cache_.remove(key);
-    const int pos = positionOf(key);
-    if (pos == kReloadAll) {
-        reloadKeys(key);
-        return;
-    }
-    keys_.removeAll(key);
-    if (pos >= 0) {
-        keys_.insert(qMin(pos, int(keys_.size())), key);
-        cur_ = qMin(pos, int(keys_.size()) - 1);
-    } else {
-        cur_ = keys_.isEmpty() ? -1 : qBound(0, cur_, int(keys_.size()) - 1);
-    }
-    eof_ = bof_ = keys_.isEmpty();
+    cache_.clear();
+    keys_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
     loadCurrent();
     emit dataReset();
     emit currentChanged();
 }
 
+void Dataset::afterMove()
+{
+    loadCurrent();
+    emit currentChanged();
+    detailsFollow();   // details follow first, so after-scroll rules see them
+    afterScroll(*this);
+}
+
+void Dataset::placeKey(qint64 key, bool inserted)
+{
+    // The written row takes its place in the order (or leaves the list when its range or
+    // filter no longer holds it); the cursor stays on it. Views hear of that one row.
+    cache_.remove(key);
+    int old = -1;
+    if (!inserted)
+        old = cur_ >= 0 && cur_ < keys_.size() && keys_[cur_] == key ? cur_ : int(keys_.indexOf(key));
+    if (old >= 0)
+        keys_.removeAt(old);
+    const int pos = positionOf(key);
+    if (pos == kReloadAll) {
+        reloadKeys(key);
+        return;
+    }
+    if (pos >= 0) {
+        cur_ = qMin(pos, int(keys_.size()));
+        keys_.insert(cur_, key);
+    } else {
+        cur_ = keys_.isEmpty() ? -1 : qBound(0, old >= 0 ? old : cur_, int(keys_.size()) - 1);
+    }
+    eof_ = bof_ = keys_.isEmpty();
+    loadCurrent();
+    if (old < 0 && pos >= 0)
+        emit rowInserted(cur_);
+    else if (old >= 0 && pos < 0)
+        emit rowRemoved(old);
+    else if (old >= 0 && cur_ == old)
+        emit rowChanged(cur_);
+    else if (old >= 0)
+        emit rowMoved(old, cur_);
+    emit currentChanged();
+}
+
 bool Dataset::moveToKey(qint64 key)
 {
+    checkBrowseMode();
     const int pos = int(keys_.indexOf(key));
     if (pos < 0)
         return false;
@@ -257,6 +309,12 @@ bool Dataset::moveToKey(qint64 key)
 void Dataset::checkBrowseMode()
 {
     requireActive();
+    detailsToBrowse();
+    ownBrowseMode();
+}
+
+void Dataset::ownBrowseMode()
+{
     if (isEditing()) {
         if (modified_)
             post();
@@ -334,6 +392,7 @@ void Dataset::insert()
     onNewRecord(*this);
     modified_ = false;
     emit recordChanged();
+    detailsFollow();   // a row not yet written has no details
     afterInsert(*this);
 }
 
@@ -362,8 +421,10 @@ void Dataset::post()
 {
     if (!isEditing())
         return;
-    beforePost(*this);
     const bool inserting = state_ == State::Insert;
+    if (inserting)
+        detailsToBrowse();   // they follow the new row's key once it is written
+    beforePost(*this);
     qint64 key = currentKey();
     try {
         if (inserting)
@@ -380,11 +441,10 @@ void Dataset::post()
     }
     modified_ = false;
     state_ = State::Browse;
-    placeKey(key);
+    placeKey(key, inserting);
     emit stateChanged();
-    emit dataReset();
     afterPost(*this);
-    emit masterMoved();
+    detailsFollow();
 }
 
 void Dataset::cancel()
@@ -400,7 +460,7 @@ void Dataset::cancel()
     emit stateChanged();
     emit currentChanged();
     afterCancel(*this);
-    emit masterMoved();
+    detailsFollow();
 }
 
 void Dataset::deleteRecord()
@@ -416,19 +476,21 @@ void Dataset::deleteRecord()
         throw EngineError(ErrGeneral, QStringLiteral("No se puede eliminar: la tabla no tiene registros."));
     if (readOnly())
         throw EngineError(ErrGeneral, QStringLiteral("La consulta es de solo lectura."));
+    detailsToBrowse();
     beforeDelete(*this);
     const qint64 key = currentKey();
     doDelete(key);
     cache_.remove(key);
+    const int row = cur_;
     keys_.removeAt(cur_);
     if (cur_ >= keys_.size())
         cur_ = int(keys_.size()) - 1;
     eof_ = bof_ = keys_.isEmpty();
     loadCurrent();
-    emit dataReset();
+    emit rowRemoved(row);
     emit currentChanged();
     afterDelete(*this);
-    emit masterMoved();   // details follow first, so after-scroll rules see them
+    detailsFollow();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
 }
 
@@ -436,7 +498,7 @@ void Dataset::refresh()
 {
     checkBrowseMode();
     reloadKeys(currentKey());
-    emit masterMoved();
+    detailsFollow();
 }
 
 } // namespace eng
