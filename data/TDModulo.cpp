@@ -28,6 +28,10 @@ TDModulo::TDModulo(const QString &programFolder, const QString &configDir, QObje
         return;
     }
     DarClave();
+    // The tables are checked for damage on other threads while the windows are being built;
+    // AbrirTablas collects the results.
+    if (ArchivosPresentes())
+        Sesion1->checkAhead(Sesion1->aliasPath(kAlias), ddjj::ArchivosTablas());
 }
 
 TDModulo::~TDModulo()

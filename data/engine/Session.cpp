@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariant>
+
+#include <atomic>
 
 #include <sqlite3.h>
 
@@ -69,6 +72,29 @@ bool sessionFileInUse(const QString &path)
     const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// SQLite's quick check of one file on a connection of its own (any thread): 0 sound,
+// 1 damaged, -1 could not tell (a hot journal a read-only connection cannot roll back, a lock).
+int quickCheck(const QByteArray &path)
+{
+    sqlite3 *db = nullptr;
+    int result = -1;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                result = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0 ? 0 : 1;
+        }
+        sqlite3_finalize(st);
+    }
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+        result = 1;
+    sqlite3_close(db);
+    return result;
 }
 
 // "la tabla TActos.DB", "las tablas TActos.DB, TPartes_Acto.DB", "las tablas".
@@ -455,6 +481,7 @@ bool Session::claimSessionFile(const QString &path)
 
 void Session::closeConnection()
 {
+    joinChecks();
     if (!db_)
         return;
     // Every statement goes before the connection, which then releases every file at once.
@@ -640,15 +667,63 @@ void Session::verifyAttached(const AttachedFile &file)
         throw EngineError(ErrInvalidPassword,
                           QStringLiteral("Contraseña inválida: no es posible abrir la tabla %1.").arg(file.fileName));
     // Damage anywhere in the file is found now and named, not at some later write.
-    {
-        Statement st(*this, QStringLiteral("PRAGMA %1.quick_check").arg(file.schema), file.fileName);
-        if (!st.step() || st.column(0).toString() != QLatin1String("ok"))
-            throw EngineError(ErrCorrupt,
-                              QStringLiteral("El archivo de la tabla %1 está dañado.\r%2").arg(file.fileName, kRepair));
-    }
+    if (damaged(file))
+        throw EngineError(ErrCorrupt, QStringLiteral("El archivo de la tabla %1 está dañado.\r%2").arg(file.fileName, kRepair));
     // A file another program left in another journal mode comes back to the rollback journal
     // that multi-file commits need.
     exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(file.schema), file.fileName);
+}
+
+void Session::checkAhead(const QString &folder, const QStringList &fileNames)
+{
+    // Largest first, shared among as many threads as the machine runs at once.
+    QList<QFileInfo> files;
+    for (const QString &name : fileNames) {
+        checkFileName(name);
+        const QFileInfo fi(resolveFile(folder, name));
+        if (fi.isFile() && !attached_.contains(fi.absoluteFilePath()) && !checks_.contains(fi.absoluteFilePath()))
+            files << fi;
+    }
+    if (files.isEmpty())
+        return;
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) { return a.size() > b.size(); });
+    auto work = std::make_shared<std::vector<std::pair<QByteArray, std::promise<int>>>>();
+    for (const QFileInfo &fi : std::as_const(files)) {
+        work->emplace_back(QFile::encodeName(fi.absoluteFilePath()), std::promise<int>());
+        checks_.insert(fi.absoluteFilePath(), {work->back().second.get_future().share(), fi.size(), fi.lastModified()});
+    }
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    const int threads = qBound(1, QThread::idealThreadCount(), int(files.size()));
+    for (int t = 0; t < threads; ++t)
+        checkers_.emplace_back([work, next] {
+            for (size_t i = (*next)++; i < work->size(); i = (*next)++)
+                (*work)[i].second.set_value(quickCheck((*work)[i].first));
+        });
+}
+
+bool Session::damaged(const AttachedFile &file)
+{
+    const auto it = checks_.find(file.path);
+    if (it != checks_.end()) {
+        const AheadCheck check = it.value();
+        checks_.erase(it);
+        const int result = check.result.get();
+        const QFileInfo now(file.path);
+        // A result stands only for the file it was found on.
+        if (result >= 0 && now.size() == check.size && now.lastModified() == check.modified)
+            return result == 1;
+    }
+    Statement st(*this, QStringLiteral("PRAGMA %1.quick_check").arg(file.schema), file.fileName);
+    return !st.step() || st.column(0).toString() != QLatin1String("ok");
+}
+
+void Session::joinChecks()
+{
+    for (std::thread &t : checkers_)
+        if (t.joinable())
+            t.join();
+    checkers_.clear();
+    checks_.clear();
 }
 
 void Session::removeLeftoverJournal(const AttachedFile &file)

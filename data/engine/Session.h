@@ -14,10 +14,13 @@
 // When a table file is attached the engine makes it one file again: a hot journal left by a
 // crash is rolled back (or, when its commit had passed, discarded), a journal that no
 // transaction needs any more is removed, and super-journals that no journal names any longer
-// are removed from "Sesiones".
+// are removed from "Sesiones". Every file is checked for damage (SQLite's quick check) before
+// it is used; checkAhead() runs those checks on other threads while the program does other
+// work, and attaching a file then only collects its result.
 #include "data/engine/Errors.h"
 #include "data/engine/Schema.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -25,6 +28,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <future>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -89,6 +96,10 @@ public:
     // Reads back a table file's definition.
     TableDef tableDef(const QString &folder, const QString &fileName);
 
+    // Starts checking the table files for damage on other threads; attaching one of them
+    // later waits for its result instead of checking it then.
+    void checkAhead(const QString &folder, const QStringList &fileNames);
+
     // Transactions: nested calls join the outermost one (savepoints). If SQLite abandons the
     // transaction by itself (a full disk, an I/O error), the error reaches the caller once;
     // nothing more is written in that transaction, commit() refuses, and rollback() ends it.
@@ -149,6 +160,18 @@ private:
     void noteFailure();
     void afterRollback();
     QString txContext() const;
+    bool damaged(const AttachedFile &file);
+    void joinChecks();
+
+    // A check run ahead: its result (0 sound, 1 damaged, -1 could not tell) for the file as
+    // it was when the check began.
+    struct AheadCheck {
+        std::shared_future<int> result;
+        qint64 size = 0;
+        QDateTime modified;
+    };
+    QHash<QString, AheadCheck> checks_;          // canonical path -> check
+    std::vector<std::thread> checkers_;
 
     QString name_;
     QString configDir_;
