@@ -30,8 +30,9 @@ const QStringList kCalles = {"SAN MARTIN", "BELGRANO", "RIVADAVIA", "SARMIENTO",
                              "GODOY CRUZ", "PATRICIAS MENDOCINAS", "EMILIO CIVIT", "ARISTIDES VILLANUEVA"};
 const QStringList kSociedades = {"INMOBILIARIA", "REMATES", "SUBASTAS", "PROPIEDADES", "NEGOCIOS", "BIENES RAICES"};
 
-// A CUIT/CUIL with its check digit: prefix (20, 27, 30) and eight digits.
-QString cuit(int prefijo, qint64 numero)
+} // namespace
+
+QString Cuit(int prefijo, qint64 numero)
 {
     const QString base = QStringLiteral("%1%2").arg(prefijo).arg(numero, 8, 10, QLatin1Char('0'));
     static const int pesos[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
@@ -43,6 +44,8 @@ QString cuit(int prefijo, qint64 numero)
         verificador = 0;
     return base + QString::number(verificador);
 }
+
+namespace {
 
 double redondeado(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -89,7 +92,7 @@ private:
         Registro r;
         r.razonSocial = sociedad ? QStringLiteral("%1 %2 S.A.").arg(uno(kApellidos), uno(kSociedades))
                                  : QStringLiteral("%1, %2").arg(uno(kApellidos), uno(kNombres));
-        r.cuit = cuit(sociedad ? 30 : (azar_.bounded(2) ? 20 : 27), 10000000 + qint64(n) * 2713 % 89999999);
+        r.cuit = Cuit(sociedad ? 30 : (azar_.bounded(2) ? 20 : 27), 10000000 + qint64(n) * 2713 % 89999999);
         r.domicilio = domicilio();
         r.localidad = lugar(ddjj::ListaLocalidades());
         r.provincia = lugar(ddjj::ListaProvincias());
@@ -104,7 +107,7 @@ private:
         const int n = martillerosVendedores_ + 1;
         Registro r;
         r.razonSocial = QStringLiteral("%1 %2 %3").arg(uno(kSociedades), uno(kApellidos)).arg(n);
-        r.cuit = cuit(30, 50000000 + qint64(n) * 7919 % 49999999);
+        r.cuit = Cuit(30, 50000000 + qint64(n) * 7919 % 49999999);
         r.domicilio = domicilio();
         r.localidad = lugar(ddjj::ListaLocalidades());
         r.provincia = lugar(ddjj::ListaProvincias());

@@ -7,7 +7,7 @@
 // month.
 //
 // For 20 years at the default scale: about 15 000 deeds, 30 000 acts, 90 000 parties, 18 000
-// pieces of real estate, 25 000 persons, 300 auctioneers/sellers and 239 declarations.
+// pieces of real estate, 25 000 persons, 190 auctioneers/sellers and 239 declarations.
 //
 // The same months can be written as SQL for the sqlite3 command line (the same rows, the same
 // statements per deed and the same transactions), which the benchmarks use as their reference.
@@ -75,6 +75,9 @@ struct Mes {
     QList<Escritura> escrituras;
     bool declarar;   // the month's declaration is created at its end
 };
+
+// A CUIT/CUIL with its check digit, from a two-digit prefix (20, 23, 27, 30) and eight digits.
+QString Cuit(int prefijo, qint64 numero);
 
 // The months of the plan, in order.
 void RecorrerMeses(const Opciones &op, const std::function<void(const Mes &)> &cadaMes);

@@ -3,6 +3,89 @@
 
 namespace eng {
 
+// ---- key list -----------------------------------------------------------------------
+
+int KeyList::locate(int i) const
+{
+    // Start from the block found last: rows are mostly read in order.
+    if (hintBlock_ >= int(blocks_.size()) || i < hintStart_) {
+        hintBlock_ = 0;
+        hintStart_ = 0;
+    }
+    while (hintBlock_ + 1 < int(blocks_.size()) && i >= hintStart_ + int(blocks_[hintBlock_].size())) {
+        hintStart_ += int(blocks_[hintBlock_].size());
+        ++hintBlock_;
+    }
+    return hintBlock_;
+}
+
+qint64 KeyList::operator[](int i) const
+{
+    const int b = locate(i);
+    return blocks_[b][size_t(i - hintStart_)];
+}
+
+int KeyList::indexOf(qint64 key) const
+{
+    int start = 0;
+    for (const std::vector<qint64> &block : blocks_) {
+        for (size_t j = 0; j < block.size(); ++j)
+            if (block[j] == key)
+                return start + int(j);
+        start += int(block.size());
+    }
+    return -1;
+}
+
+void KeyList::insert(int pos, qint64 key)
+{
+    if (blocks_.empty())
+        blocks_.emplace_back();
+    int b;
+    if (pos >= size_) {
+        b = int(blocks_.size()) - 1;
+        hintBlock_ = b;
+        hintStart_ = size_ - int(blocks_[b].size());
+    } else {
+        b = locate(pos);
+    }
+    std::vector<qint64> &block = blocks_[size_t(b)];
+    block.insert(block.begin() + (pos - hintStart_), key);
+    ++size_;
+    if (int(block.size()) >= 2 * kBlock) {
+        std::vector<qint64> tail(block.begin() + kBlock, block.end());
+        block.resize(kBlock);
+        blocks_.insert(blocks_.begin() + b + 1, std::move(tail));
+    }
+}
+
+void KeyList::removeAt(int pos)
+{
+    const int b = locate(pos);
+    std::vector<qint64> &block = blocks_[size_t(b)];
+    block.erase(block.begin() + (pos - hintStart_));
+    --size_;
+    if (block.empty() && blocks_.size() > 1) {
+        blocks_.erase(blocks_.begin() + b);
+        hintBlock_ = 0;
+        hintStart_ = 0;
+    }
+}
+
+KeyList &KeyList::operator=(const QVector<qint64> &keys)
+{
+    blocks_.clear();
+    for (qsizetype i = 0; i < keys.size(); i += kBlock)
+        blocks_.emplace_back(keys.begin() + i, keys.begin() + qMin(keys.size(), i + kBlock));
+    size_ = int(keys.size());
+    hintBlock_ = hintStart_ = 0;
+    return *this;
+}
+
+void KeyList::clear() { *this = QVector<qint64>(); }
+
+// ---- dataset ------------------------------------------------------------------------
+
 Dataset::Dataset(Session *session, QObject *parent) : QObject(parent), session_(session)
 {
     if (session_)
@@ -92,7 +175,7 @@ void Dataset::setBufferValue(Field *f, const QVariant &v)
             emit fieldChanged(other);
 }
 
-QVector<QVariant> Dataset::rowValues(int row)
+QVector<QVariant> Dataset::rowValues(int row, bool readAhead)
 {
     if (row < 0 || row >= keys_.size())
         return QVector<QVariant>(storedCount_);
@@ -102,9 +185,10 @@ QVector<QVariant> Dataset::rowValues(int row)
         return it.value();
     if (cache_.size() > 4096)
         cache_.clear();
-    // Read ahead: the rows after this one are usually wanted next (scrolling, grids).
+    // Read ahead: the rows after this one are usually wanted next (scrolling, grids). Only
+    // the next few places are looked at, however many rows are listed.
     QVector<qint64> wanted;
-    for (int r = row; r < keys_.size() && wanted.size() < kReadAhead; ++r)
+    for (int r = row; r < keys_.size() && r < row + (readAhead ? kReadAhead : 1); ++r)
         if (!cache_.contains(keys_[r]))
             wanted.append(keys_[r]);
     const QHash<qint64, QVector<QVariant>> rows = fetchRows(wanted);
@@ -215,9 +299,9 @@ void Dataset::close()
     detailsFollow();
 }
 
-void Dataset::loadCurrent()
+void Dataset::loadCurrent(bool readAhead)
 {
-    buffer_ = rowValues(cur_);
+    buffer_ = rowValues(cur_, readAhead);
     if (buffer_.size() < storedCount_)
         buffer_.resize(storedCount_);
     modified_ = false;
@@ -280,7 +364,7 @@ void Dataset::placeKey(qint64 key, bool inserted)
         cur_ = keys_.isEmpty() ? -1 : qBound(0, old >= 0 ? old : cur_, int(keys_.size()) - 1);
     }
     eof_ = bof_ = keys_.isEmpty();
-    loadCurrent();
+    loadCurrent(false);
     if (old < 0 && pos >= 0)
         emit rowInserted(cur_);
     else if (old >= 0 && pos < 0)
@@ -412,7 +496,7 @@ void Dataset::edit()
     beforeEdit(*this);
     // Reread the stored row so the edit starts from what is on disk.
     cache_.remove(currentKey());
-    loadCurrent();
+    loadCurrent(false);
     setState(State::Edit);
     afterEdit(*this);
 }
@@ -456,7 +540,7 @@ void Dataset::cancel()
         cur_ = keys_.isEmpty() ? -1 : qMax(0, savedCur_);
     state_ = State::Browse;
     cache_.remove(currentKey());
-    loadCurrent();
+    loadCurrent(false);
     emit stateChanged();
     emit currentChanged();
     afterCancel(*this);

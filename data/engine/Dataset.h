@@ -22,6 +22,28 @@ class Session;
 
 enum class PostErrorAction { Fail, Abort };
 
+// The keys of a dataset's rows, in order. Kept in blocks, so a row written among many
+// thousands moves a few hundred keys rather than every one after it; reading them in order
+// (grids, scrolling) finds each block once.
+class KeyList {
+public:
+    int size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    qint64 operator[](int i) const;
+    int indexOf(qint64 key) const;
+    void insert(int pos, qint64 key);
+    void removeAt(int pos);
+    KeyList &operator=(const QVector<qint64> &keys);
+    void clear();
+
+private:
+    static constexpr int kBlock = 512;
+    int locate(int i) const;   // the block holding row i; sets hintStart_
+    std::vector<std::vector<qint64>> blocks_;
+    int size_ = 0;
+    mutable int hintBlock_ = 0, hintStart_ = 0;
+};
+
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -89,7 +111,7 @@ public:
     QVariant bufferValue(const Field *f) const;
     void setBufferValue(Field *f, const QVariant &v);   // after validation, from Field
     void sessionGone();
-    QVector<QVariant> rowValues(int row);
+    QVector<QVariant> rowValues(int row, bool readAhead = true);
     // Details that follow this dataset (their master registers them).
     void addDetail(Dataset *detail);
     void removeDetail(Dataset *detail);
@@ -129,7 +151,9 @@ protected:
 
     void reloadKeys(qint64 keepKey);    // re-reads the key list, positions on keepKey or near
     void clearRows();                   // shows no row (a detail whose master has none)
-    void loadCurrent();
+    // Reads the current row into the record buffer; with readAhead the rows after it come too
+    // (moving through the rows), without it only that row (a row just written or edited).
+    void loadCurrent(bool readAhead = true);
     void afterMove();
     bool moveToKey(qint64 key);         // positions on the row with that key, if listed
     // Where a row just written belongs among the listed rows (the row itself is no longer
@@ -138,7 +162,7 @@ protected:
     static constexpr int kReloadAll = -2;
     virtual int positionOf(qint64) { return kReloadAll; }
     void placeKey(qint64 key, bool inserted);
-    const QVector<qint64> &keys() const { return keys_; }
+    const KeyList &keys() const { return keys_; }
     // Before this dataset moves, its details reach browse state; after, they follow.
     void detailsToBrowse();
     void detailsFollow();
@@ -157,7 +181,7 @@ private:
     QList<QPointer<Dataset>> details_;
     std::vector<std::unique_ptr<Field>> owned_;
     QHash<QString, Field *> byName_;
-    QVector<qint64> keys_;
+    KeyList keys_;
     QHash<qint64, QVector<QVariant>> cache_;
     QVector<QVariant> buffer_;
     int cur_ = -1;

@@ -671,7 +671,9 @@ void Session::verifyAttached(const AttachedFile &file)
         throw EngineError(ErrCorrupt, QStringLiteral("El archivo de la tabla %1 está dañado.\r%2").arg(file.fileName, kRepair));
     // A file another program left in another journal mode comes back to the rollback journal
     // that multi-file commits need.
-    exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(file.schema), file.fileName);
+    // Room in memory for a whole table of many years (pages are only kept as they are read),
+    // so its cost does not grow with its size.
+    exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-16384").arg(file.schema), file.fileName);
 }
 
 void Session::checkAhead(const QString &folder, const QStringList &fileNames)

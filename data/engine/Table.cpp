@@ -184,6 +184,7 @@ void Table::doOpen()
 
 void Table::doClose()
 {
+    probed_.clear();
     statements_.clear();
     qualified_.clear();
     file_ = AttachedFile();
@@ -248,6 +249,7 @@ QVector<qint64> Table::fetchKeys()
 {
     QVector<qint64> keys;
     ++reads_;
+    probed_.clear();
     appliedRange_ = rangeValues();
     if (master_ && rangeEmpty())
         return keys;   // a master without a current row (or in insertion) shows no details
@@ -370,6 +372,7 @@ void Table::doUpdate(qint64 key, const QVector<QVariant> &values)
 
 void Table::doDelete(qint64 key)
 {
+    probed_.remove(key);
     {
         StatementRun st = cached(QStringLiteral("delete"),
                                  [this] { return QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qualified_); });
@@ -381,6 +384,8 @@ void Table::doDelete(qint64 key)
 
 QVariantList Table::orderValues(qint64 key)
 {
+    if (auto it = probed_.constFind(key); it != probed_.cend())
+        return it.value();
     const QStringList order = indexFields();
     QVariantList values;
     if (order.isEmpty())
@@ -395,11 +400,15 @@ QVariantList Table::orderValues(qint64 key)
     if (st->step())
         for (int c = 0; c < order.size(); ++c)
             values << st->column(c);
+    if (probed_.size() > 4096)
+        probed_.clear();
+    probed_.insert(key, values);
     return values;
 }
 
 int Table::positionOf(qint64 key)
 {
+    probed_.remove(key);   // its values have just been written
     if (master_ && rangeEmpty())
         return -1;
     const QStringList order = indexFields();
@@ -438,7 +447,7 @@ int Table::positionOf(qint64 key)
         }
         return other > key;
     };
-    const QVector<qint64> &listed = keys();
+    const KeyList &listed = keys();
     int lo = 0, hi = int(listed.size());
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;

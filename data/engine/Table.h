@@ -94,6 +94,9 @@ private:
     QString filter_;
     bool filtered_ = false;
     quint64 reads_ = 0;
+    // Ordering values of rows a binary search has looked at (the next post probes mostly the
+    // same rows); forgotten when the rows are read again or one of them is written.
+    QHash<qint64, QVariantList> probed_;
     std::map<QString, std::unique_ptr<Statement>> statements_;
 };
 
