@@ -200,5 +200,7 @@ void TDModulo::CerrarTablas()
     }
     for (eng::Query *q : std::as_const(selects_))
         q->close();
+    // Closed tables hold no file: maintenance may copy or replace them.
+    Sesion1->releaseFiles();
 }
 

@@ -1,5 +1,6 @@
 #include "data/engine/Session.h"
 #include "data/engine/Dataset.h"
+#include "data/engine/Table.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -811,6 +812,19 @@ void Session::checkStillThere(const QString &schema)
             attachFile(file.folder, file.fileName);
             return;
         }
+}
+
+void Session::releaseFiles()
+{
+    if (!db_ || inTransaction())
+        return;
+    QSet<QString> inUse;
+    for (const QPointer<Dataset> &ds : std::as_const(datasets_))
+        if (auto *t = qobject_cast<Table *>(ds.data()); t && t->isActive())
+            inUse.insert(t->filePath());
+    for (const QString &path : attached_.keys())
+        if (!inUse.contains(path))
+            detach(path);
 }
 
 void Session::detach(const QString &path)

@@ -121,6 +121,9 @@ public:
     void attachTablesOf(const QString &folder, const QString &sql);
     // A file replaced or deleted since it was attached is attached again (or reported).
     void checkStillThere(const QString &schema);
+    // Detaches every table file that no open table uses (outside a transaction), so that
+    // maintenance may copy or replace the files; they are attached again when opened.
+    void releaseFiles();
     // Changes whenever the connection or the set of attached files changes.
     quint64 generation() const { return generation_; }
     // Changes whenever the file under the schema changes (here or in another program).

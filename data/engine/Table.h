@@ -53,6 +53,7 @@ public:
     const TableDef &definition() const { return def_; }
     // The table's file as found in the data folder ("TPartes_Acto.DB"), while open.
     const QString &fileName() const { return file_.fileName; }
+    const QString &filePath() const { return file_.path; }
 
     void sessionRolledBack() override;
     void connectionClosing() override;

@@ -190,3 +190,32 @@ TEST_F(Modulo, AGeneratedYearIsWrittenWhereAFreshReadPutsIt)
                   leer(QDir(carpeta.base()).filePath(tabla + ".DB"), suma.arg(campo, tabla)))
             << tabla.toStdString();
 }
+
+TEST_F(Modulo, ClosedTablesHoldNoFileAndAReplacedTableIsReadAgain)
+{
+    // The maintenance windows copy and replace table files between CerrarTablas and
+    // AbrirTablas.
+    const QString personas = QDir(carpeta.base()).filePath("TPersonas.DB");
+    auto abiertos = [&] {
+        QStringList out;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (QFileInfo(fd.symLinkTarget()).absolutePath() == QFileInfo(carpeta.base()).canonicalFilePath())
+                out << QFileInfo(fd.symLinkTarget()).fileName();
+        return out;
+    };
+    EXPECT_FALSE(abiertos().isEmpty());
+    dm->CerrarTablas();
+    EXPECT_EQ(abiertos(), QStringList()) << "only the session file, in Sesiones, stays open";
+    const QString copia = QDir(carpeta.path()).filePath("TPersonas.copia");
+    ASSERT_TRUE(QFile::copy(personas, copia));
+    dm->AbrirTablas();
+    Agregar(dm->TPersonas, {{"Razon_social", "PEREZ, ANA"}, {"Cuit_Cuil", "27222222228"}});
+    dm->CerrarTablas();
+    ASSERT_TRUE(QFile::remove(personas));
+    ASSERT_TRUE(QFile::copy(copia, personas));
+    dm->AbrirTablas();
+    EXPECT_EQ(dm->TPersonas->recordCount(), 0);
+    EXPECT_EQ(Contar("select count(*) from tpersonas"), 0);
+    Agregar(dm->TPersonas, {{"Razon_social", "GOMEZ, LUIS"}, {"Cuit_Cuil", "20111111112"}});
+    EXPECT_EQ(leer(personas, "select Razon_social from TPersonas"), "GOMEZ, LUIS");
+}
