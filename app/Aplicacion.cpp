@@ -2,11 +2,13 @@
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
+#include "declarations/TQRDeclaracionJurada.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
+#include "report/MotorInforme.h"
 
 Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
 {
@@ -20,6 +22,10 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    // Last, the printed form, which the report engine previews, prints and writes as PDF.
+    QRDeclaracionJurada = new TQRDeclaracionJurada(p);
+    QRDeclaracionJurada->previsualizar = informe::Previsualizar;
+    QRDeclaracionJurada->guardarPdf = informe::GuardarPdf;
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;

@@ -4,25 +4,22 @@
 // before showing it, and posts or cancels after it closes.
 #include "ui/Ventana.h"
 
-class DBEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class TFEscribano;
+}
 
 class TFEscribano : public Ventana {
     Q_OBJECT
 public:
     explicit TFEscribano(QWidget *parent = nullptr);
+    ~TFEscribano() override;
 
     void FormActivate() override;
     void BGuardarClick();
     void BCancelarClick();
 
-    DBEdit *EApellidoNombre = nullptr;
-    DBEdit *ECuit = nullptr;
-    DBEdit *EDomicilio = nullptr;
-    DBEdit *ELocalidad = nullptr;
-    DBEdit *EProvincia = nullptr;
-    DBEdit *ECodigoPostal = nullptr;
-    DBEdit *EEmail = nullptr;
-    QPushButton *BGuardar = nullptr;
-    QPushButton *BCancelar = nullptr;
+private:
+    std::unique_ptr<Ui::TFEscribano> ui;
 };
