@@ -174,14 +174,22 @@ Costos Medir(int anios)
     c.postDisco = bench::Mediana(41, persona);
     Linea(QStringLiteral("alta de una persona, en disco al volver (mediana)"), c.postDisco, bench::Mediana(41, personaDirecta),
           QStringLiteral("µs"));
-    {
-        eng::Transaction tx(*dm->Sesion1);
-        c.postTx = bench::Promedio(1000, persona);
-        tx.commit();
-    }
-    directa.exec(QStringLiteral("BEGIN"));
-    const double refTx = bench::Promedio(1000, personaDirecta);
-    directa.exec(QStringLiteral("COMMIT"));
+    // Posts inside one transaction: the cost of the post itself, without waiting for the disk.
+    auto enTransaccion = [&](Directa &ref, int veces, const std::function<void()> &motor,
+                             const std::function<void()> &referencia) {
+        std::pair<double, double> t;
+        {
+            eng::Transaction tx(*dm->Sesion1);
+            t.first = bench::Promedio(veces, motor);
+            tx.commit();
+        }
+        ref.exec(QStringLiteral("BEGIN"));
+        t.second = bench::Promedio(veces, referencia);
+        ref.exec(QStringLiteral("COMMIT"));
+        return t;
+    };
+    const auto [postTx, refTx] = enTransaccion(directa, 1000, persona, personaDirecta);
+    c.postTx = postTx;
     Linea(QStringLiteral("alta de una persona dentro de una transacción"), c.postTx, refTx, QStringLiteral("µs"));
 
     // A deed: ordered by its number as text among all the notary's deeds.
@@ -206,14 +214,8 @@ Costos Medir(int anios)
         sqlite3_step(s);
         sqlite3_reset(s);
     };
-    {
-        eng::Transaction tx(*dm->Sesion1);
-        c.escrituraTx = bench::Promedio(300, escritura);
-        tx.commit();
-    }
-    directaEsc.exec(QStringLiteral("BEGIN"));
-    const double refEsc = bench::Promedio(300, escrituraDirecta);
-    directaEsc.exec(QStringLiteral("COMMIT"));
+    const auto [escrituraTx, refEsc] = enTransaccion(directaEsc, 300, escritura, escrituraDirecta);
+    c.escrituraTx = escrituraTx;
     Linea(QStringLiteral("alta de una escritura dentro de una transacción"), c.escrituraTx, refEsc, QStringLiteral("µs"));
 
     // ---- a named query: close, set the parameter, open, read ----

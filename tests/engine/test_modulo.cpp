@@ -109,29 +109,24 @@ TEST(ModuloMotor, DamagedTablesAreNamedWhenTheTablesOpen)
         s.addStandardAlias(TDModulo::kAlias, base, QStringLiteral("STANDARD"));
         s.saveConfig();
     }
-    danar("TPartes_Acto.DB");
-    {
+    // What AbrirTablas says, with a data module that checked the files while it was created.
+    auto alAbrir = [&] {
         TDModulo dm(dir.path(), config);
         try {
             dm.AbrirTablas();
-            FAIL() << "a damaged table opened";
         } catch (const eng::EngineError &e) {
             EXPECT_EQ(e.code(), eng::ErrCorrupt);
-            EXPECT_EQ(e.message(), "El archivo de la tabla TPartes_Acto.DB está dañado.\rRepárelo con \"Reparar Base "
-                                   "de Datos\" del menú Administración.");
+            EXPECT_FALSE(dm.TPartesActo->isActive());
+            return e.message();
         }
-        EXPECT_FALSE(dm.TPartesActo->isActive());
-    }
+        return QStringLiteral("no error");
+    };
+    danar("TPartes_Acto.DB");
+    EXPECT_EQ(alAbrir(), "El archivo de la tabla TPartes_Acto.DB está dañado.\rRepárelo con \"Reparar Base de Datos\" "
+                         "del menú Administración.");
     danar("TPersonas.DB");
-    TDModulo dm(dir.path(), config);
-    try {
-        dm.AbrirTablas();
-        FAIL() << "damaged tables opened";
-    } catch (const eng::EngineError &e) {
-        EXPECT_EQ(e.code(), eng::ErrCorrupt);
-        EXPECT_EQ(e.message(), "Los archivos de las tablas TPartes_Acto.DB, TPersonas.DB están dañados.\rRepárelos con "
-                               "\"Reparar Base de Datos\" del menú Administración.");
-    }
+    EXPECT_EQ(alAbrir(), "Los archivos de las tablas TPartes_Acto.DB, TPersonas.DB están dañados.\rRepárelos con "
+                         "\"Reparar Base de Datos\" del menú Administración.");
 }
 
 TEST_F(Modulo, AGeneratedYearIsWrittenWhereAFreshReadPutsIt)
