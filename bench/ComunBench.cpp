@@ -93,6 +93,15 @@ double Promedio(int veces, const std::function<void()> &una)
     return reloj.nsecsElapsed() / 1000.0 / veces;
 }
 
+double Tandas(int tandas, int veces, const std::function<void()> &una)
+{
+    std::vector<double> t;
+    for (int i = 0; i < tandas; ++i)
+        t.push_back(Promedio(veces, una));
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 double CpuPropio()
 {
     rusage r{};

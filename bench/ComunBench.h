@@ -28,6 +28,8 @@ std::unique_ptr<TDModulo> Modulo(const QString &carpeta);
 double Mediana(int veces, const std::function<void()> &una);
 // Microseconds per call, over `veces` calls timed together.
 double Promedio(int veces, const std::function<void()> &una);
+// The median of `tandas` such averages of `veces` calls each: steadier on a busy machine.
+double Tandas(int tandas, int veces, const std::function<void()> &una);
 // Process CPU time (user + system) in milliseconds, of this process or its finished children.
 double CpuPropio();
 double CpuHijos();

@@ -180,11 +180,11 @@ Costos Medir(int anios)
         std::pair<double, double> t;
         {
             eng::Transaction tx(*dm->Sesion1);
-            t.first = bench::Promedio(veces, motor);
+            t.first = bench::Tandas(5, veces / 5, motor);
             tx.commit();
         }
         ref.exec(QStringLiteral("BEGIN"));
-        t.second = bench::Promedio(veces, referencia);
+        t.second = bench::Tandas(5, veces / 5, referencia);
         ref.exec(QStringLiteral("COMMIT"));
         return t;
     };
@@ -229,13 +229,13 @@ Costos Medir(int anios)
     eng::Query *q = dm->QBuscoPersonaxCuitCuil;
     int i = 0;
     qint64 suma = 0;
-    c.consulta = bench::Promedio(3000, [&] {
+    c.consulta = bench::Tandas(5, 1000, [&] {
         q->close();
         q->setParam(QStringLiteral("p_cuitcuil"), cuits[i++ % cuits.size()]);
         q->open();
         suma += q->field(QStringLiteral("id_persona"))->asInteger();
     });
-    const double refConsulta = bench::Promedio(3000, [&] {
+    const double refConsulta = bench::Tandas(5, 1000, [&] {
         sqlite3_stmt *s = directa.st("select id_persona from tpersonas where cuit_cuil = ?");
         directa.texto(s, 1, cuits[i++ % cuits.size()]);
         if (sqlite3_step(s) == SQLITE_ROW)

@@ -30,8 +30,12 @@ TDModulo::TDModulo(const QString &programFolder, const QString &configDir, QObje
     DarClave();
     // The tables are checked for damage on other threads while the windows are being built;
     // AbrirTablas collects the results.
-    if (ArchivosPresentes())
-        Sesion1->checkAhead(Sesion1->aliasPath(kAlias), ddjj::ArchivosTablas());
+    if (ArchivosPresentes()) {
+        QStringList archivos;
+        for (const eng::Table *t : std::as_const(tablas_))
+            archivos << t->tableName();
+        Sesion1->checkAhead(Sesion1->aliasPath(kAlias), archivos);
+    }
 }
 
 TDModulo::~TDModulo()

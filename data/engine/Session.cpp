@@ -679,7 +679,8 @@ void Session::verifyAttached(const AttachedFile &file)
 
 void Session::checkAhead(const QString &folder, const QStringList &fileNames)
 {
-    // Largest first, shared among as many threads as the machine runs at once.
+    // In the order given (the order they will be opened in), shared among as many threads as
+    // the machine runs at once: the first tables are ready while the others are still checked.
     QList<QFileInfo> files;
     for (const QString &name : fileNames) {
         checkFileName(name);
@@ -689,7 +690,6 @@ void Session::checkAhead(const QString &folder, const QStringList &fileNames)
     }
     if (files.isEmpty())
         return;
-    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) { return a.size() > b.size(); });
     auto work = std::make_shared<std::vector<std::pair<QByteArray, std::promise<int>>>>();
     for (const QFileInfo &fi : std::as_const(files)) {
         work->emplace_back(QFile::encodeName(fi.absoluteFilePath()), std::promise<int>());

@@ -96,8 +96,8 @@ public:
     // Reads back a table file's definition.
     TableDef tableDef(const QString &folder, const QString &fileName);
 
-    // Starts checking the table files for damage on other threads; attaching one of them
-    // later waits for its result instead of checking it then.
+    // Starts checking the table files for damage on other threads, in the order given;
+    // attaching one of them later waits for its result instead of checking it then.
     void checkAhead(const QString &folder, const QStringList &fileNames);
 
     // Transactions: nested calls join the outermost one (savepoints). If SQLite abandons the
