@@ -587,8 +587,13 @@ AttachedFile Session::attachFile(const QString &folder, const QString &fileName)
             return it.value();
     }
     checkFileName(fileName);
-    if (!db_)
+    if (!db_) {
+        if (inTransaction())   // a transaction begun before any table was open writes nothing
+            throw EngineError(ErrGeneral, QStringLiteral("No se puede abrir la tabla %1 durante una operación en curso: "
+                                                         "las tablas se abren antes de comenzarla.")
+                                              .arg(fileName));
         openConnection(folder);
+    }
     QFileInfo fi(QDir(folder).filePath(fileName));
     if (!fi.isFile()) {
         listings_.remove(folder);   // the folder may have changed since it was listed
@@ -775,8 +780,10 @@ void Session::sweepSuperJournals()
 
 QList<AttachedFile> Session::attachNamed(const QString &folder, const QStringList &upperWords)
 {
-    if (!db_)
+    if (!db_ && !inTransaction())
         openConnection(folder);
+    if (!db_)
+        return {};
     QList<AttachedFile> files;
     for (const QString &word : upperWords) {
         const QString file = listedFile(folder, word + QLatin1String(".DB"));

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ namespace {
 
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
+std::mutex g_cerrojo;   // the engine checks files on other threads
 
 struct Estado {
     bool armada = false;
@@ -63,6 +65,7 @@ Archivo tipoPorBanderas(int flags, const char *ruta)
 // never returns.
 int actuar(Operacion op, Archivo tipo, const QByteArray &ruta)
 {
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
     if (g.registrar)
         g.registro << QStringLiteral("%1 %2 %3").arg(QLatin1String(kOperaciones[int(op)]),
                                                      QLatin1String(kArchivos[int(tipo)]), QFile::decodeName(ruta));
@@ -175,7 +178,12 @@ int vOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int 
     e->tipo = tipoPorBanderas(flags, name);
     e->ruta = new QByteArray(name ? name : "");
     int abrir = flags;
-    if (e->tipo == Archivo::Tabla && !g.soloLectura.isEmpty() && QFile::decodeName(*e->ruta).contains(g.soloLectura))
+    QString soloLectura;
+    {
+        const std::lock_guard<std::mutex> cerrado(g_cerrojo);
+        soloLectura = g.soloLectura;
+    }
+    if (e->tipo == Archivo::Tabla && !soloLectura.isEmpty() && QFile::decodeName(*e->ruta).contains(soloLectura))
         abrir = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = g_real->xOpen(g_real, name, e->real(), abrir, outFlags);
     if (e->real()->pMethods)
@@ -267,31 +275,50 @@ void Instalar()
 void Armar(const Regla &regla)
 {
     Instalar();
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
     g.regla = regla;
     g.contadas = 0;
     g.disparada = false;
     g.armada = true;
 }
 
-void Desarmar() { g.armada = false; }
-bool Disparada() { return g.disparada; }
-int Contadas() { return g.contadas; }
+void Desarmar()
+{
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
+    g.armada = false;
+}
+bool Disparada()
+{
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
+    return g.disparada;
+}
+int Contadas()
+{
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
+    return g.contadas;
+}
 
 void SoloLectura(const QString &contiene)
 {
     Instalar();
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
     g.soloLectura = contiene;
 }
 
 void Registrar(bool on)
 {
     Instalar();
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
     g.registrar = on;
     if (on)
         g.registro.clear();
 }
 
-QStringList Registro() { return g.registro; }
+QStringList Registro()
+{
+    const std::lock_guard<std::mutex> cerrado(g_cerrojo);
+    return g.registro;
+}
 
 QString Texto(const Regla &r)
 {
