@@ -3,9 +3,9 @@
 //    through the sqlite3 command line);
 //  - one post written to disk, and one post inside a transaction, at 1 and at 20 years;
 //  - opening a named query, and moving in the deeds with their five detail tables following;
+//  - the engine's cost at 20 years against its cost at 1 year;
 //  - start-up of the program on the 20-year database, against an empty Qt window.
-// Each line prints the engine, its reference and the ratio; a last section sets the engine's
-// cost at 20 years against its cost at 1 year. `make bench` runs it; benchmarks written with
+// Each line prints the engine, its reference and the ratio. `make bench` runs it; benchmarks written with
 // Google Benchmark in other files of bench/ run after the report.
 #include "bench/ComunBench.h"
 #include "data/Esquema.h"
@@ -137,32 +137,87 @@ void Carga()
 
 // ---- posts --------------------------------------------------------------------------------
 
-struct Costos {
-    double postDisco, postTx, escrituraTx, consulta, movimiento;
+int serie = 0;      // persons and deeds written by the benchmarks, numbered across databases
+int numero = 900000;
+
+// The engine's side of each measurement, on one data module: every call does one operation.
+struct Motor {
+    explicit Motor(const QString &carpeta) : dm(bench::Modulo(carpeta))
+    {
+        Directa directa(carpeta, QStringLiteral("TPersonas.DB"));
+        sqlite3_stmt *s = directa.st("SELECT Cuit_Cuil FROM TPersonas WHERE rowid % 97 = 0");
+        while (sqlite3_step(s) == SQLITE_ROW)
+            cuits << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_reset(s);
+    }
+    void persona()
+    {
+        eng::Table *t = dm->TPersonas;
+        const int n = ++serie;
+        t->append();
+        t->field(QStringLiteral("Razon_social"))->setValue(QStringLiteral("BENCH, PERSONA %1").arg(n));
+        t->field(QStringLiteral("Cuit_Cuil"))->setValue(generador::Cuit(23, 10000000 + n));
+        t->field(QStringLiteral("Domicilio"))->setValue(QStringLiteral("CALLE %1").arg(n));
+        t->post();
+    }
+    // A deed: ordered by its number as text among all the notary's deeds.
+    void escritura()
+    {
+        eng::Table *t = dm->TEscrituras;
+        t->append();
+        t->field(QStringLiteral("Numero_escritura"))->setValue(++numero);
+        t->field(QStringLiteral("Fecha_escritura"))->setValue(QDate(2030, 1, 15));
+        t->field(QStringLiteral("Monto_total_escritura"))->setValue(1000.0);
+        t->post();
+    }
+    // A named query: close, set the parameter, open, read.
+    void consulta()
+    {
+        eng::Query *q = dm->QBuscoPersonaxCuitCuil;
+        q->close();
+        q->setParam(QStringLiteral("p_cuitcuil"), cuits[i++ % cuits.size()]);
+        q->open();
+        suma += q->field(QStringLiteral("id_persona"))->asInteger();
+    }
+    // The next deed (each seen once: a year holds some 750); its acts, parties, real estate,
+    // auctioneers and sellers follow, and their rows are read.
+    void mover()
+    {
+        eng::Table *t = dm->TEscrituras;
+        if (t->recNo() + 1 < t->recordCount())
+            t->next();
+        else
+            t->first();
+        for (eng::Table *t : {dm->TActos, dm->TPartesActo, dm->TInmuebles, dm->TMartilleros, dm->TVendedores})
+            for (int r = 0; r < t->recordCount(); ++r)
+                t->rowValues(r);
+    }
+    // Runs the calls inside one transaction: the cost of the operation without the disk.
+    double enTransaccion(int tandas, int veces, void (Motor::*op)())
+    {
+        eng::Transaction tx(*dm->Sesion1);
+        const double t = bench::Tandas(tandas, veces, [&] { (this->*op)(); });
+        tx.commit();
+        return t;
+    }
+
+    std::unique_ptr<TDModulo> dm;
+    QStringList cuits;
+    int i = 0;
+    qint64 suma = 0;
 };
 
-Costos Medir(int anios)
+void Medir(int anios)
 {
-    Costos c{};
     const QString carpeta = bench::Base(anios);
-    auto dm = bench::Modulo(carpeta);
+    Motor m(carpeta);
     Titulo(QStringLiteral("%1 año%2 (%3 personas, %4 escrituras)")
                .arg(anios)
                .arg(anios > 1 ? "s" : "")
-               .arg(dm->TPersonas->recordCount())
-               .arg(dm->TEscrituras->recordCount()));
-    static int serie = 0;
-    eng::Table *personas = dm->TPersonas;
-    auto persona = [&] {
-        const int n = ++serie;
-        personas->append();
-        personas->field(QStringLiteral("Razon_social"))->setValue(QStringLiteral("BENCH, PERSONA %1").arg(n));
-        personas->field(QStringLiteral("Cuit_Cuil"))->setValue(generador::Cuit(23, 10000000 + n));
-        personas->field(QStringLiteral("Domicilio"))->setValue(QStringLiteral("CALLE %1").arg(n));
-        personas->post();
-    };
+               .arg(m.dm->TPersonas->recordCount())
+               .arg(m.dm->TEscrituras->recordCount()));
     Directa directa(carpeta, QStringLiteral("TPersonas.DB"));
-    auto personaDirecta = [&] {
+    auto persona = [&] {
         const int n = ++serie;
         sqlite3_stmt *s = directa.st("INSERT INTO TPersonas (Razon_social, Cuit_Cuil, Domicilio) VALUES (?,?,?)");
         directa.texto(s, 1, QStringLiteral("BENCH, PERSONA %1").arg(n));
@@ -171,39 +226,8 @@ Costos Medir(int anios)
         sqlite3_step(s);
         sqlite3_reset(s);
     };
-    c.postDisco = bench::Mediana(41, persona);
-    Linea(QStringLiteral("alta de una persona, en disco al volver (mediana)"), c.postDisco, bench::Mediana(41, personaDirecta),
-          QStringLiteral("µs"));
-    // Posts inside one transaction: the cost of the post itself, without waiting for the disk.
-    auto enTransaccion = [&](Directa &ref, int veces, const std::function<void()> &motor,
-                             const std::function<void()> &referencia) {
-        std::pair<double, double> t;
-        {
-            eng::Transaction tx(*dm->Sesion1);
-            t.first = bench::Tandas(5, veces / 5, motor);
-            tx.commit();
-        }
-        ref.exec(QStringLiteral("BEGIN"));
-        t.second = bench::Tandas(5, veces / 5, referencia);
-        ref.exec(QStringLiteral("COMMIT"));
-        return t;
-    };
-    const auto [postTx, refTx] = enTransaccion(directa, 1000, persona, personaDirecta);
-    c.postTx = postTx;
-    Linea(QStringLiteral("alta de una persona dentro de una transacción"), c.postTx, refTx, QStringLiteral("µs"));
-
-    // A deed: ordered by its number as text among all the notary's deeds.
-    eng::Table *escrituras = dm->TEscrituras;
-    int numero = 900000;
-    auto escritura = [&] {
-        escrituras->append();
-        escrituras->field(QStringLiteral("Numero_escritura"))->setValue(++numero);
-        escrituras->field(QStringLiteral("Fecha_escritura"))->setValue(QDate(2030, 1, 15));
-        escrituras->field(QStringLiteral("Monto_total_escritura"))->setValue(1000.0);
-        escrituras->post();
-    };
     Directa directaEsc(carpeta, QStringLiteral("TEscrituras.DB"));
-    auto escrituraDirecta = [&] {
+    auto escritura = [&] {
         sqlite3_stmt *s = directaEsc.st("INSERT INTO TEscrituras (Id_escribano, Numero_escritura, Nro_escritura_str, "
                                         "Fecha_escritura, Fecha_escri_str, Monto_total_escritura) VALUES (1,?,?,?,?,?)");
         sqlite3_bind_int(s, 1, ++numero);
@@ -214,53 +238,45 @@ Costos Medir(int anios)
         sqlite3_step(s);
         sqlite3_reset(s);
     };
-    const auto [escrituraTx, refEsc] = enTransaccion(directaEsc, 300, escritura, escrituraDirecta);
-    c.escrituraTx = escrituraTx;
-    Linea(QStringLiteral("alta de una escritura dentro de una transacción"), c.escrituraTx, refEsc, QStringLiteral("µs"));
+    auto enTransaccion = [](Directa &d, int veces, const std::function<void()> &una) {
+        d.exec(QStringLiteral("BEGIN"));
+        const double t = bench::Tandas(5, veces, una);
+        d.exec(QStringLiteral("COMMIT"));
+        return t;
+    };
 
-    // ---- a named query: close, set the parameter, open, read ----
-    QStringList cuits;
-    {
-        sqlite3_stmt *s = directa.st("SELECT Cuit_Cuil FROM TPersonas WHERE rowid % 97 = 0");
-        while (sqlite3_step(s) == SQLITE_ROW)
-            cuits << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_reset(s);
-    }
-    eng::Query *q = dm->QBuscoPersonaxCuitCuil;
-    int i = 0;
+    Linea(QStringLiteral("alta de una persona, en disco al volver (mediana)"), bench::Mediana(41, [&] { m.persona(); }),
+          bench::Mediana(41, persona), QStringLiteral("µs"));
+    Linea(QStringLiteral("alta de una persona dentro de una transacción"), m.enTransaccion(5, 200, &Motor::persona),
+          enTransaccion(directa, 200, persona), QStringLiteral("µs"));
+    Linea(QStringLiteral("alta de una escritura dentro de una transacción"), m.enTransaccion(5, 60, &Motor::escritura),
+          enTransaccion(directaEsc, 60, escritura), QStringLiteral("µs"));
+
     qint64 suma = 0;
-    c.consulta = bench::Tandas(5, 1000, [&] {
-        q->close();
-        q->setParam(QStringLiteral("p_cuitcuil"), cuits[i++ % cuits.size()]);
-        q->open();
-        suma += q->field(QStringLiteral("id_persona"))->asInteger();
-    });
-    const double refConsulta = bench::Tandas(5, 1000, [&] {
-        sqlite3_stmt *s = directa.st("select id_persona from tpersonas where cuit_cuil = ?");
-        directa.texto(s, 1, cuits[i++ % cuits.size()]);
-        if (sqlite3_step(s) == SQLITE_ROW)
-            suma += sqlite3_column_int64(s, 0);
-        sqlite3_reset(s);
-    });
-    Linea(QStringLiteral("consulta QBuscoPersonaxCuitCuil: abrir y leer"), c.consulta, refConsulta, QStringLiteral("µs"));
-    eng::Query *nombre = dm->QBuscoPersona;
-    const double like = bench::Promedio(50, [&] { dm->Buscar(nombre, QStringLiteral("p_razon"), QStringLiteral("PEREZ JUAN")); });
-    const double refLike = bench::Promedio(50, [&] {
-        sqlite3_stmt *s = directa.st("select Razon_social from tpersonas where razon_social like ?");
-        directa.texto(s, 1, QStringLiteral("%PEREZ%JUAN%"));
-        directa.leer(s);
-    });
-    Linea(QStringLiteral("búsqueda por nombre (recorre la tabla)"), like, refLike, QStringLiteral("µs"));
+    int i = 0;
+    Linea(QStringLiteral("consulta QBuscoPersonaxCuitCuil: abrir y leer"), bench::Tandas(5, 1000, [&] { m.consulta(); }),
+          bench::Tandas(5, 1000,
+                        [&] {
+                            sqlite3_stmt *s = directa.st("select id_persona from tpersonas where cuit_cuil = ?");
+                            directa.texto(s, 1, m.cuits[i++ % m.cuits.size()]);
+                            if (sqlite3_step(s) == SQLITE_ROW)
+                                suma += sqlite3_column_int64(s, 0);
+                            sqlite3_reset(s);
+                        }),
+          QStringLiteral("µs"));
+    Linea(QStringLiteral("búsqueda por nombre (recorre la tabla)"),
+          bench::Promedio(50, [&] { m.dm->Buscar(m.dm->QBuscoPersona, QStringLiteral("p_razon"), QStringLiteral("PEREZ JUAN")); }),
+          bench::Promedio(50,
+                          [&] {
+                              sqlite3_stmt *s = directa.st("select Razon_social from tpersonas where razon_social like ?");
+                              directa.texto(s, 1, QStringLiteral("%PEREZ%JUAN%"));
+                              directa.leer(s);
+                          }),
+          QStringLiteral("µs"));
 
-    // ---- moving in the deeds: acts, parties, real estate, auctioneers and sellers follow ----
-    // The first 700 deeds, each seen once (a year holds some 750), in both databases.
-    escrituras->first();
-    c.movimiento = bench::Promedio(700, [&] {
-        escrituras->next();
-        for (eng::Table *t : {dm->TActos, dm->TPartesActo, dm->TInmuebles, dm->TMartilleros, dm->TVendedores})
-            for (int r = 0; r < t->recordCount(); ++r)
-                t->rowValues(r);
-    });
+    // Moving: the first 350 deeds, each seen once, on both sides.
+    m.dm->TEscrituras->first();
+    const double motor = bench::Promedio(350, [&] { m.mover(); });
     Directa mover(carpeta, QStringLiteral("TEscrituras.DB"),
                   {"TActos", "TPartes_Acto", "TInmuebles", "TMartilleros", "TVendedores"});
     QVector<qint64> ids;
@@ -272,7 +288,7 @@ Costos Medir(int anios)
         sqlite3_reset(s);
     }
     int k = 1;
-    const double refMover = bench::Promedio(700, [&] {
+    const double referencia = bench::Promedio(350, [&] {
         const qint64 id = ids[k++ % ids.size()];
         sqlite3_stmt *s = mover.st("SELECT * FROM TEscrituras WHERE rowid = ?");
         sqlite3_bind_int64(s, 1, id);
@@ -297,9 +313,33 @@ Costos Medir(int anios)
             mover.leer(s);
         }
     });
-    Linea(QStringLiteral("pasar a la escritura siguiente, con sus cinco detalles"), c.movimiento, refMover, QStringLiteral("µs"));
-    benchmark::DoNotOptimize(suma);
-    return c;
+    Linea(QStringLiteral("pasar a la escritura siguiente, con sus cinco detalles"), motor, referencia, QStringLiteral("µs"));
+    benchmark::DoNotOptimize(suma + m.suma);
+}
+
+// The engine on both databases at once, batch after batch in turn, so that both meet the
+// same moments of a busy machine.
+void Tamanio()
+{
+    Titulo(QStringLiteral("El motor con 20 años frente a 1 año (motor = 20 años, referencia = 1 año; "
+                          "tandas alternadas, mediana)"));
+    Motor uno(bench::Base(1)), veinte(bench::Base(20));
+    auto alternar = [&](const QString &medida, int veces, void (Motor::*op)(), bool transaccion) {
+        std::vector<double> a, b;
+        for (int t = 0; t < 7; ++t)
+            for (auto [m, v] : {std::pair{&uno, &a}, std::pair{&veinte, &b}})
+                v->push_back(transaccion ? m->enTransaccion(1, veces, op) : bench::Promedio(veces, [&] { (m->*op)(); }));
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        Linea(medida, b[3], a[3], QStringLiteral("µs"));
+    };
+    alternar(QStringLiteral("alta de una persona, en disco al volver"), 5, &Motor::persona, false);
+    alternar(QStringLiteral("alta de una persona dentro de una transacción"), 200, &Motor::persona, true);
+    alternar(QStringLiteral("alta de una escritura dentro de una transacción"), 60, &Motor::escritura, true);
+    alternar(QStringLiteral("consulta QBuscoPersonaxCuitCuil"), 1000, &Motor::consulta, false);
+    uno.dm->TEscrituras->first();
+    veinte.dm->TEscrituras->first();
+    alternar(QStringLiteral("pasar a la escritura siguiente"), 50, &Motor::mover, false);
 }
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -341,15 +381,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::printf("El motor frente a SQLite solo haciendo lo mismo sobre los mismos archivos.\n");
     Carga();
-    const Costos uno = Medir(1);
-    const Costos veinte = Medir(20);
-    Titulo(QStringLiteral("Costo del motor a 20 años frente a 1 año (motor = 20 años, referencia = 1 año)"));
-    Linea(QStringLiteral("alta de una persona, en disco al volver"), veinte.postDisco, uno.postDisco, QStringLiteral("µs"));
-    Linea(QStringLiteral("alta de una persona dentro de una transacción"), veinte.postTx, uno.postTx, QStringLiteral("µs"));
-    Linea(QStringLiteral("alta de una escritura dentro de una transacción"), veinte.escrituraTx, uno.escrituraTx,
-          QStringLiteral("µs"));
-    Linea(QStringLiteral("consulta QBuscoPersonaxCuitCuil"), veinte.consulta, uno.consulta, QStringLiteral("µs"));
-    Linea(QStringLiteral("pasar a la escritura siguiente"), veinte.movimiento, uno.movimiento, QStringLiteral("µs"));
+    Medir(1);
+    Medir(20);
+    Tamanio();
     Arranque();
     // Benchmarks of other parts of the program, written with Google Benchmark.
     benchmark::Initialize(&argc, argv);
