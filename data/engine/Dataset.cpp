@@ -210,7 +210,7 @@ QVariant Dataset::valueAt(int row, const Field *f)
     if (row == cur_ && isEditing())
         return f->value();
     if (f->isLookup()) {
-        const Field *k = findField(f->lookupKeyField());
+        const Field *k = f->lookupKey();
         return k ? f->lookupFor(valueAt(row, k)) : QVariant();
     }
     const QVector<QVariant> v = rowValues(row);
