@@ -112,6 +112,7 @@ protected:
     void loadCurrent();
     void afterMove();
     bool moveToKey(qint64 key);         // positions on the row with that key, if listed
+    int rowOfKey(qint64 key) const { return int(keys_.indexOf(key)); }   // -1 when not listed
     // Where a row just written belongs among the listed rows (not counting itself); -1 when
     // it is not listed, kReloadAll when the dataset cannot tell without re-reading.
     static constexpr int kReloadAll = -2;

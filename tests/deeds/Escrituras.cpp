@@ -1,0 +1,92 @@
+#include "tests/deeds/Escrituras.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QToolButton>
+
+void Escrituras::SetUp()
+{
+    Programa::SetUp();
+    IngresarEscribano();
+    for (const auto &[nombre, cuit] : {std::pair{kAna, "20253334445"}, std::pair{kJuan, "27301112225"},
+                                       std::pair{kLuisa, "30708889993"}})
+        AgregarFila("TPersonas.DB", {{"Razon_social", nombre}, {"Cuit_Cuil", cuit}, {"Domicilio", "CALLE 1"}});
+    for (const auto &[nombre, cuit] : {std::pair{kMartilleroUno, "20334445551"}, std::pair{kMartilleroDos, "27182223331"}})
+        AgregarFila("TMartillerosVendedores.DB", {{"Razon_social", nombre}, {"Cuit_cuil", cuit}, {"Domicilio", "CALLE 2"}});
+    dm().TPersonas->refresh();
+    dm().TMartillerosVendedores->refresh();
+}
+
+int Escrituras::Administracion(const std::function<void(QDialog &)> &accion)
+{
+    return ConVentana([&] { Clic(principal().SBAdmEscrituras); }, accion);
+}
+
+int Escrituras::Abrir(QDialog &w, const char *boton, const std::function<void(QDialog &)> &accion)
+{
+    return ConVentana([&] { Clic(Control(&w, boton)); }, accion);
+}
+
+void Escrituras::Elegir(QWidget *combo, const QString &texto)
+{
+    combo->setFocus(Qt::TabFocusReason);
+    Teclear(texto);
+    EXPECT_TRUE(qobject_cast<QComboBox *>(combo)->currentText().startsWith(texto)) << texto.toStdString();
+}
+
+qint64 Escrituras::EscrituraCargada(int numero, const QDate &fecha, int anio, int anticipo)
+{
+    QVariantMap v = {{"Id_escribano", dm().TEscribano->field("Id_escribano")->value()},
+                     {"Numero_escritura", numero},
+                     {"Nro_escritura_str", QString::number(numero)},
+                     {"Fecha_escritura", fecha},
+                     {"Fecha_escri_str", fecha.toString("dd/MM/yyyy")},
+                     {"Numero_sellado", 1},
+                     {"Monto_total_escritura", 1000.0},
+                     {"Importe_retenido", 10.0}};
+    if (anio) {
+        v.insert("Anio", anio);
+        v.insert("Anticipo", anticipo);
+    }
+    AgregarFila("TEscrituras.DB", v);
+    dm().TEscrituras->refresh();
+    return Id(QStringLiteral("select max(Id_escritura) from TEscrituras"));
+}
+
+QStringList Escrituras::Filas(const QString &sql)
+{
+    eng::Query q(dm().Sesion1);
+    q.setDatabaseName(TDModulo::kAlias);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.fields().first()->asString();
+    return out;
+}
+
+QStringList Escrituras::FilasArchivo(const QString &archivo, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QDir(carpeta.base()).filePath(archivo), sql});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+    return salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void Escrituras::Tabla(const QString &archivo, const QString &sql, const QStringList &esperadas)
+{
+    EXPECT_EQ(Filas(sql), esperadas) << "engine: " << archivo.toStdString();
+    EXPECT_EQ(FilasArchivo(archivo, sql), esperadas) << "file: " << archivo.toStdString();
+}
+
+qint64 Escrituras::Id(const QString &sql)
+{
+    eng::Query q(dm().Sesion1);
+    q.setDatabaseName(TDModulo::kAlias);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? 0 : q.fields().first()->asInteger();
+}
