@@ -2,6 +2,7 @@
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
+#include "declarations/TQRDeclaracionJurada.h"
 #include "deeds/TFActos.h"
 #include "deeds/TFAdmEscrituras.h"
 #include "deeds/TFEscrituras.h"
@@ -14,6 +15,7 @@
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
+#include "report/MotorInforme.h"
 
 Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
 {
@@ -34,6 +36,10 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *vendedores = new TFVendedoresEscritura(p);
     auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    // Last, the printed form, which the report engine previews, prints and writes as PDF.
+    QRDeclaracionJurada = new TQRDeclaracionJurada(p);
+    QRDeclaracionJurada->previsualizar = informe::Previsualizar;
+    QRDeclaracionJurada->guardarPdf = informe::GuardarPdf;
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;

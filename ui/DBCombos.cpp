@@ -1,5 +1,7 @@
 #include "ui/DBCombos.h"
+#include "ui/DBEdit.h"
 #include "ui/DBListaModelo.h"
+#include "ui/EditTexto.h"
 #include "ui/Guard.h"
 
 #include <QAbstractItemView>
@@ -98,18 +100,14 @@ void DBLookupCombo::keyPressEvent(QKeyEvent *e)
 DBPickCombo::DBPickCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
+    setLineEdit(new EditTexto(this));
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (!loading_)
             store(itemText(i));
     });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (upper_ && t != t.toUpper()) {
-            const int pos = lineEdit()->cursorPosition();
-            lineEdit()->setText(t.toUpper());
-            lineEdit()->setCursorPosition(pos);
-        }
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (ds_ && ds_->isActive() && !ds_->isEditing())
             Guarded([this] { ds_->edit(); });
     });
@@ -124,7 +122,7 @@ void DBPickCombo::bind(eng::Dataset *ds, const QString &fieldName, const QString
     addItems(items);
     loading_ = false;
     if (eng::Field *f = ds->findField(fieldName); f && f->size() > 0)
-        lineEdit()->setMaxLength(f->size());
+        static_cast<EditTexto *>(lineEdit())->setLimite(f->size());
     for (auto sig : {&eng::Dataset::recordChanged, &eng::Dataset::currentChanged, &eng::Dataset::stateChanged})
         connect(ds, sig, this, &DBPickCombo::showValue);
     connect(ds, &eng::Dataset::fieldChanged, this, [this](eng::Field *f) {
@@ -133,6 +131,8 @@ void DBPickCombo::bind(eng::Dataset *ds, const QString &fieldName, const QString
     });
     showValue();
 }
+
+void DBPickCombo::setUpperCase(bool on) { static_cast<EditTexto *>(lineEdit())->setMayusculas(on); }
 
 void DBPickCombo::showValue()
 {
@@ -186,6 +186,7 @@ bool DBPickCombo::commit()
 
 void DBPickCombo::focusOutEvent(QFocusEvent *e)
 {
-    commit();
+    if (SaleDelCuadro(e, this))
+        commit();
     QComboBox::focusOutEvent(e);
 }
