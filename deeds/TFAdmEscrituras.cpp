@@ -5,7 +5,6 @@
 #include "data/TDModulo.h"
 #include "deeds/TFEscrituras.h"
 #include "ui/Enlazador.h"
-#include "ui/Formulario.h"
 #include "ui/Guard.h"
 
 #include <stdexcept>
@@ -27,7 +26,6 @@ TFAdmEscrituras::TFAdmEscrituras(QWidget *parent) : Ventana(parent), ui(std::mak
 {
     ui->setupUi(this);
     EnlazarControles(this);
-    ForzarMayusculas(ui->EBuscar);
     ConectarClick(ui->BNueva, this, &TFAdmEscrituras::BNuevaClick);
     ConectarClick(ui->BModificar, this, &TFAdmEscrituras::BModificarClick);
     ConectarClick(ui->BEliminar, this, &TFAdmEscrituras::BEliminarClick);

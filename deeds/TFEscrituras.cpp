@@ -250,6 +250,8 @@ void TFEscrituras::FormClose()
     }
 }
 
+void TFEscrituras::reject() { QDialog::reject(); }
+
 void TFEscrituras::done(int r)
 {
     bool cerrar = false;

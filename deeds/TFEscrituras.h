@@ -69,6 +69,10 @@ public:
     void BModifVendedorClick();
     void BBajaVendedorClick();
 
+    // The close box and Escape keep what is typed in the header: the close is refused unless
+    // the deed may be left, and then nothing is left typed.
+    void reject() override;
+
 protected:
     void done(int r) override;
 
