@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -273,6 +274,87 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
           {fila({deed, registro(kMartilleroUno), "1000.00", "100.00", "S"}),
            fila({deed, registro(kMartilleroDos), "2000.00", "200.00", "S"})});
     Tabla("TVendedores.DB", kSqlVendedores, {fila({deed, registro("VENDEDORA NUEVA"), "5000.00", "250.00", "S"})});
+
+    // 3. Reopened: a row modified, rows added, then "&Cancelar". The new rows go; the modified
+    // row stays modified; the deed is complete again, so the window closes without a question.
+    Administracion([&](QDialog &adm) {
+        EXPECT_TRUE(habilitado(adm, "BModificar"));
+        Abrir(adm, "BModificar", [&](QDialog &ed) {
+            EXPECT_EQ(Control<QLineEdit>(&ed, "DBENumero")->text(), "1501");
+            EXPECT_TRUE(habilitado(ed, "BNuevaParte")) << "the deed has acts";
+            EXPECT_TRUE(habilitado(ed, "BModifInmueble")) << "the first act is current, with its real estate";
+            Abrir(ed, "BModifInmueble", [&](QDialog &d) {
+                Escribir(Control(&d, "DBECodigoPostal"), "5502");
+                Clic(Control(&d, "BGuardar"));
+            });
+            nuevaParte(ed, "30708889993", "DONANTE", "100", "EXENTO");
+            nuevoActo(ed, "PERMUTA", "77");
+            retencion(ed, "BNuevoVendedor", kLuisa.left(0) + "MARTILLERO UNO", "10", "1");
+            EXPECT_EQ(Filas(kSqlPartes).size(), 4);
+            EXPECT_EQ(Filas(kSqlActos).size(), 3);
+            EXPECT_EQ(Filas(kSqlVendedores).size(), 2);
+
+            // The close box is refused while the deed is open.
+            ed.close();
+            ComprobarCajas(msgs, {AvisoEsperado(kNoCerrar)});
+            EXPECT_TRUE(ed.isVisible());
+
+            Clic(Control(&ed, "BCancelar"));
+        });
+        ComprobarCajas(msgs, {});
+        Clic(Control(&adm, "BVolver"));
+    });
+    Tabla("TActos.DB", kSqlActos,
+          {fila({deed, tipo("COMPRAVENTA"), "150000.00", "S"}), fila({deed, tipo("DONACION"), "0.00", "S"})});
+    Tabla("TPartes_Acto.DB", kSqlPartes,
+          {fila({acto1, persona(kAna), caracter("VENDEDOR"), "0.00", "", "S"}),
+           fila({acto1, persona(kJuan), caracter("COMPRADOR"), "33.50", "LEY 5000 ART 3", "S"}),
+           fila({acto2, persona(kLuisa), caracter("DONATARIO"), "0.00", "", "S"})});
+    Tabla("TInmuebles.DB", kSqlInmuebles, {a1 + "|150000.00|12-3456789|SAN MARTIN 100|GODOY CRUZ|MENDOZA|5502|S"});
+    Tabla("TVendedores.DB", kSqlVendedores, {fila({deed, registro("VENDEDORA NUEVA"), "5000.00", "250.00", "S"})});
+
+    // 4. The search by number: among the listed deeds; a declared deed's number moves nothing.
+    const qint64 otra = EscrituraCargada(77, QDate(2011, 3, 9));
+    Administracion([&](QDialog &adm) {
+        eng::Table *t = dm().TEscrituras;
+        ASSERT_EQ(t->recordCount(), 2);
+        EXPECT_EQ(Valor(t, "Numero_escritura"), "1501") << "by the number's text: 1501 before 77";
+        ClicFila(Control<QTableView>(&adm, "DBGEscrituras"), 1);
+        EXPECT_EQ(Valor(t, "Id_escritura"), QString::number(otra));
+        for (const auto &[texto, numero] : {std::pair{"15 1", "1501"}, std::pair{"900", "1501"},
+                                            std::pair{"  ", "1501"}, std::pair{"7", "77"}}) {
+            Escribir(Control(&adm, "EBuscar"), texto);
+            Clic(Control(&adm, "BBuscar"));
+            EXPECT_EQ(Valor(t, "Numero_escritura"), numero) << texto;
+            EXPECT_EQ(Control<QLineEdit>(&adm, "EBuscar")->text(), "");
+        }
+
+        // 5. The deletion: No to the first question, then No to the second, then Yes to both.
+        msgs.answer(false);
+        Clic(Control(&adm, "BEliminar"));
+        msgs.answer(true);
+        msgs.answer(false);
+        Clic(Control(&adm, "BEliminar"));
+        ComprobarCajas(msgs, {PreguntaEsperada(kPreguntaBaja), PreguntaEsperada(kPreguntaBaja),
+                              PreguntaEsperada(kSinVueltaAtras)});
+        EXPECT_EQ(t->recordCount(), 2);
+        msgs.answer(true);
+        msgs.answer(true);
+        Clic(Control(&adm, "BEliminar"));
+        ComprobarCajas(msgs, {PreguntaEsperada(kPreguntaBaja), PreguntaEsperada(kSinVueltaAtras)});
+        EXPECT_EQ(t->recordCount(), 1);
+        EXPECT_EQ(Valor(t, "Numero_escritura"), "77");
+        EXPECT_TRUE(habilitado(adm, "BEliminar"));
+        Clic(Control(&adm, "BVolver"));
+    });
+    Tabla("TEscrituras.DB", kSqlEscrituras,
+          {"900|900|2010-12-01|01/12/2010|1|1000.00|10.00|2010|12", "77|77|2011-03-09|09/03/2011|1|1000.00|10.00||"});
+    for (const auto &[archivo, sql] : {std::pair{"TActos.DB", kSqlActos}, std::pair{"TPartes_Acto.DB", kSqlPartes},
+                                       std::pair{"TInmuebles.DB", kSqlInmuebles},
+                                       std::pair{"TMartilleros.DB", kSqlMartilleros},
+                                       std::pair{"TVendedores.DB", kSqlVendedores}})
+        Tabla(archivo, sql, {});
+    EXPECT_EQ(Id(QStringLiteral("select count(*) from TEscrituras where Id_escritura = %1").arg(declarada)), 1);
+    EXPECT_EQ(Id(QStringLiteral("select count(*) from TEscrituras where Id_escritura = %1").arg(deed)), 0);
     Q_UNUSED(a2);
-    Q_UNUSED(declarada);
 }
