@@ -282,7 +282,11 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
         Abrir(adm, "BModificar", [&](QDialog &ed) {
             EXPECT_EQ(Control<QLineEdit>(&ed, "DBENumero")->text(), "1501");
             EXPECT_TRUE(habilitado(ed, "BNuevaParte")) << "the deed has acts";
-            EXPECT_TRUE(habilitado(ed, "BModifInmueble")) << "the first act is current, with its real estate";
+            // The act last worked on is current; choosing the first one brings its real estate.
+            EXPECT_FALSE(habilitado(ed, "BModifInmueble"));
+            ClicFila(Control<QTableView>(&ed, "DBGActos"), 0);
+            EXPECT_TRUE(habilitado(ed, "BModifInmueble"));
+            EXPECT_TRUE(habilitado(ed, "BBajaInmueble"));
             Abrir(ed, "BModifInmueble", [&](QDialog &d) {
                 Escribir(Control(&d, "DBECodigoPostal"), "5502");
                 Clic(Control(&d, "BGuardar"));
