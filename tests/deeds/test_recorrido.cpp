@@ -325,8 +325,8 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
         EXPECT_EQ(Valor(t, "Numero_escritura"), "1501") << "by the number's text: 1501 before 77";
         ClicFila(Control<QTableView>(&adm, "DBGEscrituras"), 1);
         EXPECT_EQ(Valor(t, "Id_escritura"), QString::number(otra));
-        for (const auto &[texto, numero] : {std::pair{"15 1", "1501"}, std::pair{"900", "1501"},
-                                            std::pair{"  ", "1501"}, std::pair{"7", "77"}}) {
+        for (const auto &[texto, numero] : {std::pair{"7", "77"}, std::pair{"15 1", "1501"}, std::pair{"900", "1501"},
+                                            std::pair{"  ", "1501"}}) {
             Escribir(Control(&adm, "EBuscar"), texto);
             Clic(Control(&adm, "BBuscar"));
             EXPECT_EQ(Valor(t, "Numero_escritura"), numero) << texto;
