@@ -293,7 +293,7 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
             });
             nuevaParte(ed, "30708889993", "DONANTE", "100", "EXENTO");
             nuevoActo(ed, "PERMUTA", "77");
-            retencion(ed, "BNuevoVendedor", kLuisa.left(0) + "MARTILLERO UNO", "10", "1");
+            retencion(ed, "BNuevoVendedor", kMartilleroUno, "10", "1");
             EXPECT_EQ(Filas(kSqlPartes).size(), 4);
             EXPECT_EQ(Filas(kSqlActos).size(), 3);
             EXPECT_EQ(Filas(kSqlVendedores).size(), 2);
