@@ -54,6 +54,32 @@ qint64 Escrituras::EscrituraCargada(int numero, const QDate &fecha, int anio, in
     return Id(QStringLiteral("select max(Id_escritura) from TEscrituras"));
 }
 
+qint64 Escrituras::EscrituraCompleta(int numero, const QString &tipoActo)
+{
+    const qint64 escritura = EscrituraCargada(numero, QDate(2011, 3, 9));
+    const qint64 tipo = Id(QStringLiteral("select Id_tipo_acto from TTipos_Actos where Descripcion = '%1'").arg(tipoActo));
+    AgregarFila("TActos.DB", {{"Id_escritura", escritura}, {"Id_tipo_acto", tipo}, {"Monto_acto", 1000.0}, {"Marca", "S"}});
+    const qint64 acto = Id(QStringLiteral("select max(Id_acto) from TActos"));
+    AgregarFila("TPartes_Acto.DB", {{"Id_acto", acto},
+                                    {"Id_persona", Id(QStringLiteral("select min(Id_persona) from TPersonas"))},
+                                    {"Id_Caracter", Id(QStringLiteral("select min(Id_caracter) from TCaracterPartes"))},
+                                    {"Porcentaje_exension", 0.0},
+                                    {"Marca", "S"}});
+    dm().TEscrituras->refresh();
+    return escritura;
+}
+
+int Escrituras::Editor(int numero, const std::function<void(QDialog &)> &accion)
+{
+    int resultado = QDialog::Rejected;
+    Administracion([&](QDialog &adm) {
+        EXPECT_TRUE(dm().TEscrituras->locate({"Numero_escritura"}, {numero})) << numero;
+        resultado = Abrir(adm, "BModificar", accion);
+        Clic(Control(&adm, "BVolver"));
+    });
+    return resultado;
+}
+
 QStringList Escrituras::Filas(const QString &sql)
 {
     eng::Query q(dm().Sesion1);

@@ -32,6 +32,13 @@ protected:
     // A deed written straight into its table (test data, not a user's step); declared when
     // `anio` is given. Returns its key.
     qint64 EscrituraCargada(int numero, const QDate &fecha, int anio = 0, int anticipo = 0);
+    // A complete, confirmed deed written straight into the tables: one act of `tipoActo` with
+    // one party (ANA GOMEZ, the first role). Returns the deed's key.
+    qint64 EscrituraCompleta(int numero, const QString &tipoActo = QStringLiteral("COMPRAVENTA"));
+
+    // Opens the listed deed `numero` in the editor through "&Modificar" and runs `accion` there;
+    // then leaves the administration.
+    int Editor(int numero, const std::function<void(QDialog &)> &accion);
 
     // The rows of `sql` (one text column, built with printf) as the engine reads them, and as
     // the sqlite3 command line reads them from the table file `archivo` of the data folder.
