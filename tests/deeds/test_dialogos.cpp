@@ -52,11 +52,11 @@ Entradas Retencion(const char *importeSujeto, const char *importeRetenido, bool 
 {
     Entradas e;
     if (conEntrada)
-        e.append({"DBLCBRazonSocial", "MARTILLERO DOS"});
+        e.append(qMakePair("DBLCBRazonSocial", QStringLiteral("MARTILLERO DOS")));
     if (importeSujeto)
-        e.append({"DBEImporteSujeto", importeSujeto});
+        e.append(qMakePair("DBEImporteSujeto", QString::fromLatin1(importeSujeto)));
     if (importeRetenido)
-        e.append({"DBEImporteRetenido", importeRetenido});
+        e.append(qMakePair("DBEImporteRetenido", QString::fromLatin1(importeRetenido)));
     return e;
 }
 
