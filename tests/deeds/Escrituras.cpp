@@ -65,7 +65,9 @@ qint64 Escrituras::EscrituraCompleta(int numero, const QString &tipoActo)
                                     {"Id_Caracter", Id(QStringLiteral("select min(Id_caracter) from TCaracterPartes"))},
                                     {"Porcentaje_exension", 0.0},
                                     {"Marca", "S"}});
-    dm().TEscrituras->refresh();
+    // The data module's tables read the new rows (a program's own rows are written through them).
+    for (eng::Table *t : {dm().TEscrituras, dm().TActos, dm().TPartesActo})
+        t->refresh();
     return escritura;
 }
 
