@@ -3,10 +3,17 @@
 DBListaModelo::DBListaModelo(eng::Table *tabla, const QString &campoClave, const QString &campoLista, QObject *parent)
     : QAbstractListModel(parent), tabla_(tabla), campoClave_(campoClave), campoLista_(campoLista)
 {
-    connect(tabla, &eng::Dataset::dataReset, this, [this] {
+    // Any change of the table's rows (a re-read, a row written or removed) is a new list: the
+    // combo box reads again only the rows it shows.
+    auto releer = [this] {
         beginResetModel();
         endResetModel();
-    });
+    };
+    connect(tabla, &eng::Dataset::dataReset, this, releer);
+    connect(tabla, &eng::Dataset::rowInserted, this, releer);
+    connect(tabla, &eng::Dataset::rowRemoved, this, releer);
+    connect(tabla, &eng::Dataset::rowMoved, this, releer);
+    connect(tabla, &eng::Dataset::rowChanged, this, releer);
 }
 
 int DBListaModelo::rowCount(const QModelIndex &parent) const
