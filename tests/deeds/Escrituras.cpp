@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QTableView>
 #include <QToolButton>
 
 void Escrituras::SetUp()
@@ -75,7 +76,14 @@ int Escrituras::Editor(int numero, const std::function<void(QDialog &)> &accion)
 {
     int resultado = QDialog::Rejected;
     Administracion([&](QDialog &adm) {
-        EXPECT_TRUE(dm().TEscrituras->locate({"Numero_escritura"}, {numero})) << numero;
+        // The deed's row in the grid is clicked.
+        auto *grilla = Control<QTableView>(&adm, "DBGEscrituras");
+        int fila = -1;
+        for (int r = 0; r < grilla->model()->rowCount(); ++r)
+            if (grilla->model()->index(r, 0).data().toString() == QString::number(numero))
+                fila = r;
+        EXPECT_GE(fila, 0) << numero;
+        ClicFila(grilla, fila);
         resultado = Abrir(adm, "BModificar", accion);
         Clic(Control(&adm, "BVolver"));
     });
@@ -117,4 +125,12 @@ qint64 Escrituras::Id(const QString &sql)
     q.setSql(sql);
     q.open();
     return q.isEmpty() ? 0 : q.fields().first()->asInteger();
+}
+
+void Escrituras::Sql(const QString &sql)
+{
+    eng::Query q(dm().Sesion1);
+    q.setDatabaseName(TDModulo::kAlias);
+    q.setSql(sql);
+    q.execSql();
 }
