@@ -380,21 +380,18 @@ void TFEscrituras::BNuevoInmuebleClick() { Nuevo(Inmuebles(), true); }
 void TFEscrituras::BModifInmuebleClick() { Modificar(Inmuebles()); }
 void TFEscrituras::BBajaInmuebleClick() { Eliminar(Inmuebles()); }
 
-void TFEscrituras::BNuevoMartilleroClick()
+void TFEscrituras::NuevaRetencion(const Lista &l)
 {
     PostearEscritura();
     // The deed is stored now: it may only be left through "&Guardar" or "&Cancelar".
     PermiteCerrar = false;
-    Nuevo(Martilleros(), false);
+    Nuevo(l, false);
 }
+
+void TFEscrituras::BNuevoMartilleroClick() { NuevaRetencion(Martilleros()); }
 void TFEscrituras::BModifMartilleroClick() { Modificar(Martilleros()); }
 void TFEscrituras::BBajaMartilleroClick() { Eliminar(Martilleros()); }
 
-void TFEscrituras::BNuevoVendedorClick()
-{
-    PostearEscritura();
-    PermiteCerrar = false;
-    Nuevo(Vendedores(), false);
-}
+void TFEscrituras::BNuevoVendedorClick() { NuevaRetencion(Vendedores()); }
 void TFEscrituras::BModifVendedorClick() { Modificar(Vendedores()); }
 void TFEscrituras::BBajaVendedorClick() { Eliminar(Vendedores()); }

@@ -98,6 +98,8 @@ private:
     // "New" of a list: on OK the list's buttons are enabled; otherwise they follow its rows
     // (with `deshabilitar`, an empty list disables them; without, nothing changes).
     void Nuevo(const Lista &l, bool deshabilitar);
+    // "New" of the auctioneers or sellers: the deed is stored first.
+    void NuevaRetencion(const Lista &l);
     void Modificar(const Lista &l);
     void Eliminar(const Lista &l);
     static void Habilitar(const Lista &l, bool on);

@@ -29,6 +29,14 @@ int Escrituras::Abrir(QDialog &w, const char *boton, const std::function<void(QD
     return ConVentana([&] { Clic(Control(&w, boton)); }, accion);
 }
 
+void Escrituras::Llenar(const QStringList &textos)
+{
+    for (const QString &t : textos) {
+        Teclear(t);
+        Tecla(Qt::Key_Return);
+    }
+}
+
 void Escrituras::Elegir(QWidget *combo, const QString &texto)
 {
     combo->setFocus(Qt::TabFocusReason);

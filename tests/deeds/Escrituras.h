@@ -26,6 +26,9 @@ protected:
     // Clicks a button of `w` that shows a window, and runs `accion` in that window.
     static int Abrir(QDialog &w, const char *boton, const std::function<void(QDialog &)> &accion);
 
+    // Types each text into the focused box and moves on with Enter, as a form is filled in.
+    static void Llenar(const QStringList &textos);
+
     // Picks an entry of a lookup combo as a person does: the focus on it, then its first letters.
     static void Elegir(QWidget *combo, const QString &texto);
 

@@ -70,8 +70,7 @@ protected:
                         [&](QDialog &d) {
                             EXPECT_EQ(d.windowTitle(), "Información del Acto");
                             EXPECT_EQ(Foco(), "DBLCBTipoActo");
-                            Teclear(tipoActo);
-                            Tecla(Qt::Key_Return);
+                            Llenar({tipoActo});
                             Teclear(monto);
                             Clic(Control(&d, "BGuardar"));
                         }),
@@ -113,10 +112,7 @@ protected:
     {
         Abrir(editor, boton, [&](QDialog &d) {
             EXPECT_EQ(Foco(), "DBLCBRazonSocial");
-            Teclear(nombre);
-            Tecla(Qt::Key_Return);
-            Teclear(sujeto);
-            Tecla(Qt::Key_Return);
+            Llenar({nombre, sujeto});
             Teclear(retenido);
             Clic(Control(&d, "BGuardar"));
         });
@@ -165,14 +161,7 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
 
         // 2. The deed of the day.
         Abrir(adm, "BNueva", [&](QDialog &ed) {
-            Teclear("1501");
-            Tecla(Qt::Key_Return);
-            Teclear("05032011");
-            Tecla(Qt::Key_Return);
-            Teclear("778899");
-            Tecla(Qt::Key_Return);
-            Teclear("150000");
-            Tecla(Qt::Key_Return);
+            Llenar({"1501", "05032011", "778899", "150000"});
             Teclear("4500.5");
             EXPECT_FALSE(habilitado(ed, "BNuevaParte")) << "no act yet";
 
@@ -185,17 +174,11 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
 
             Abrir(ed, "BNuevoInmueble", [&](QDialog &d) {
                 EXPECT_EQ(Foco(), "DBEValor");
-                Teclear("150000");
-                Tecla(Qt::Key_Return);
+                Llenar({"150000"});
                 Teclear("123456789");
                 EXPECT_EQ(Control<QLineEdit>(&d, "DBEIdentificacion")->displayText(), "12-3456789___");
                 Tecla(Qt::Key_Return);
-                Teclear("san martin 100");
-                Tecla(Qt::Key_Return);
-                Teclear("GODOY CRUZ");
-                Tecla(Qt::Key_Return);
-                Teclear("MENDOZA");
-                Tecla(Qt::Key_Return);
+                Llenar({"san martin 100", "GODOY CRUZ", "MENDOZA"});
                 Teclear("5501");
                 Clic(Control(&d, "BGuardar"));
             });
@@ -253,7 +236,7 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
     const qint64 deed = Id("select Id_escritura from TEscrituras where Numero_escritura = 1501");
     const qint64 acto1 = Id("select min(Id_acto) from TActos");
     const qint64 acto2 = Id("select max(Id_acto) from TActos");
-    const QString d = QString::number(deed), a1 = QString::number(acto1), a2 = QString::number(acto2);
+    const QString a1 = QString::number(acto1);
     const auto fila = [](std::initializer_list<QVariant> campos) {
         QStringList out;
         for (const QVariant &c : campos)
@@ -263,17 +246,20 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
     Tabla("TEscrituras.DB", kSqlEscrituras,
           {"900|900|2010-12-01|01/12/2010|1|1000.00|10.00|2010|12",
            "1501|1501|2011-03-05|05/03/2011|778899|150000.00|4500.50||"});
-    Tabla("TActos.DB", kSqlActos,
-          {fila({deed, tipo("COMPRAVENTA"), "150000.00", "S"}), fila({deed, tipo("DONACION"), "0.00", "S"})});
-    Tabla("TPartes_Acto.DB", kSqlPartes,
-          {fila({acto1, persona(kAna), caracter("VENDEDOR"), "0.00", "", "S"}),
-           fila({acto1, persona(kJuan), caracter("COMPRADOR"), "33.50", "LEY 5000 ART 3", "S"}),
-           fila({acto2, persona(kLuisa), caracter("DONATARIO"), "0.00", "", "S"})});
+    // The saved deed's acts and parties, which stay as they are through what follows.
+    const QStringList actos = {fila({deed, tipo("COMPRAVENTA"), "150000.00", "S"}),
+                               fila({deed, tipo("DONACION"), "0.00", "S"})};
+    const QStringList partes = {fila({acto1, persona(kAna), caracter("VENDEDOR"), "0.00", "", "S"}),
+                                fila({acto1, persona(kJuan), caracter("COMPRADOR"), "33.50", "LEY 5000 ART 3", "S"}),
+                                fila({acto2, persona(kLuisa), caracter("DONATARIO"), "0.00", "", "S"})};
+    const QStringList vendedores = {fila({deed, registro("VENDEDORA NUEVA"), "5000.00", "250.00", "S"})};
+    Tabla("TActos.DB", kSqlActos, actos);
+    Tabla("TPartes_Acto.DB", kSqlPartes, partes);
     Tabla("TInmuebles.DB", kSqlInmuebles, {a1 + "|150000.00|12-3456789|SAN MARTIN 100|GODOY CRUZ|MENDOZA|5501|S"});
     Tabla("TMartilleros.DB", kSqlMartilleros,
           {fila({deed, registro(kMartilleroUno), "1000.00", "100.00", "S"}),
            fila({deed, registro(kMartilleroDos), "2000.00", "200.00", "S"})});
-    Tabla("TVendedores.DB", kSqlVendedores, {fila({deed, registro("VENDEDORA NUEVA"), "5000.00", "250.00", "S"})});
+    Tabla("TVendedores.DB", kSqlVendedores, vendedores);
 
     // 3. Reopened: a row modified, rows added, then "&Cancelar". The new rows go; the modified
     // row stays modified; the deed is complete again, so the window closes without a question.
@@ -308,14 +294,10 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
         ComprobarCajas(msgs, {});
         Clic(Control(&adm, "BVolver"));
     });
-    Tabla("TActos.DB", kSqlActos,
-          {fila({deed, tipo("COMPRAVENTA"), "150000.00", "S"}), fila({deed, tipo("DONACION"), "0.00", "S"})});
-    Tabla("TPartes_Acto.DB", kSqlPartes,
-          {fila({acto1, persona(kAna), caracter("VENDEDOR"), "0.00", "", "S"}),
-           fila({acto1, persona(kJuan), caracter("COMPRADOR"), "33.50", "LEY 5000 ART 3", "S"}),
-           fila({acto2, persona(kLuisa), caracter("DONATARIO"), "0.00", "", "S"})});
+    Tabla("TActos.DB", kSqlActos, actos);
+    Tabla("TPartes_Acto.DB", kSqlPartes, partes);
     Tabla("TInmuebles.DB", kSqlInmuebles, {a1 + "|150000.00|12-3456789|SAN MARTIN 100|GODOY CRUZ|MENDOZA|5502|S"});
-    Tabla("TVendedores.DB", kSqlVendedores, {fila({deed, registro("VENDEDORA NUEVA"), "5000.00", "250.00", "S"})});
+    Tabla("TVendedores.DB", kSqlVendedores, vendedores);
 
     // 4. The search by number: among the listed deeds; a declared deed's number moves nothing.
     const qint64 otra = EscrituraCargada(77, QDate(2011, 3, 9));
@@ -360,5 +342,4 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
         Tabla(archivo, sql, {});
     EXPECT_EQ(Id(QStringLiteral("select count(*) from TEscrituras where Id_escritura = %1").arg(declarada)), 1);
     EXPECT_EQ(Id(QStringLiteral("select count(*) from TEscrituras where Id_escritura = %1").arg(deed)), 0);
-    Q_UNUSED(a2);
 }
