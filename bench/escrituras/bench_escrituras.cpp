@@ -11,9 +11,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 using bench::Linea;
@@ -52,14 +55,22 @@ Medidas Medir(int anios)
     auto *personas = partes->findChild<QComboBox *>(QStringLiteral("DBLCBPersona"));
     out.personas = dm->TPersonas->recordCount();
 
-    out.abrirAdministracion = Mediana(31, [&] {
+    // Opening from the closed window (all the notary's deeds listed, no filter), then closing.
+    std::vector<double> abrir, cerrar;
+    QElapsedTimer reloj;
+    for (int i = 0; i < 31; ++i) {
+        reloj.start();
         adm->FormActivate();
         LeerGrilla(grilla);
-    });
-    out.cerrarAdministracion = Mediana(31, [&] {
+        abrir.push_back(reloj.nsecsElapsed() / 1000.0);
+        reloj.start();
         adm->FormClose();
-        adm->FormActivate();
-    });
+        cerrar.push_back(reloj.nsecsElapsed() / 1000.0);
+    }
+    std::sort(abrir.begin(), abrir.end());
+    std::sort(cerrar.begin(), cerrar.end());
+    out.abrirAdministracion = abrir[15];
+    out.cerrarAdministracion = cerrar[15];
     adm->FormActivate();
 
     // An undeclared deed with acts and parties, the last listed.
@@ -133,7 +144,7 @@ int main(int argc, char **argv)
     Titulo(QStringLiteral("Escrituras, µs por paso (mediana): 20 años frente a 1 año"));
     const QList<std::pair<QString, double Medidas::*>> pasos = {
         {QStringLiteral("abrir la administración (filtro, primeras filas)"), &Medidas::abrirAdministracion},
-        {QStringLiteral("cerrarla y abrirla (todas las escrituras y de nuevo)"), &Medidas::cerrarAdministracion},
+        {QStringLiteral("cerrarla (todas las escrituras del escribano)"), &Medidas::cerrarAdministracion},
         {QStringLiteral("abrir una escritura en el editor (listas leídas)"), &Medidas::abrirEscritura},
         {QStringLiteral("pasar al acto siguiente (partes y botones)"), &Medidas::moverActos},
         {QStringLiteral("abrir el diálogo de una parte (persona mostrada)"), &Medidas::abrirParte},
