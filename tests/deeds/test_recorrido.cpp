@@ -171,6 +171,12 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
             nuevaParte(ed, "20253334445", "VENDEDOR", "0");
             nuevaParte(ed, "27301112225", "COMPRADOR", "33.5", "LEY 5000 ART 3");
             EXPECT_TRUE(habilitado(ed, "BModifParte"));
+            QAbstractItemModel *partes = Control<QTableView>(&ed, "DBGPartesActo")->model();
+            ASSERT_EQ(partes->rowCount(), 2);
+            EXPECT_EQ(partes->index(1, 0).data().toString(), kJuan);
+            EXPECT_EQ(partes->index(1, 1).data().toString(), "27301112225");
+            EXPECT_EQ(partes->index(1, 3).data().toString(), "33.50%");
+            EXPECT_EQ(partes->index(1, 4).data().toString(), "LEY 5000 ART 3");
 
             Abrir(ed, "BNuevoInmueble", [&](QDialog &d) {
                 EXPECT_EQ(Foco(), "DBEValor");
