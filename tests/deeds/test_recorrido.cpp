@@ -266,6 +266,11 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
           {fila({deed, registro(kMartilleroUno), "1000.00", "100.00", "S"}),
            fila({deed, registro(kMartilleroDos), "2000.00", "200.00", "S"})});
     Tabla("TVendedores.DB", kSqlVendedores, vendedores);
+    Tabla("TMartillerosVendedores.DB",
+          "select printf('%s|%s|%s|%s|%s', Razon_social, Cuit_cuil, Domicilio, Localidad, Provincia) from "
+          "TMartillerosVendedores order by Id_martillero_vendedor",
+          {"MARTILLERO UNO|20334445551|CALLE 2||", "MARTILLERO DOS|27182223331|CALLE 2||",
+           "VENDEDORA NUEVA|33500001114|ESPAÑA 20|MAIPU|MENDOZA"});
 
     // 3. Reopened: a row modified, rows added, then "&Cancelar". The new rows go; the modified
     // row stays modified; the deed is complete again, so the window closes without a question.
