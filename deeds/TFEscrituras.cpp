@@ -219,13 +219,15 @@ void TFEscrituras::FormActivate()
     TDModulo &dm = Modulo();
     PermiteCerrar = !Modificacion;
     HabilitarActos(!dm.TActos->isEmpty());
-    for (const Lista &l : {Partes(), Inmuebles(), Martilleros(), Vendedores()})
-        Habilitar(l, !l.tabla->isEmpty());
-    for (auto [lista, nuevo] : {std::pair{Partes(), ui->BNuevaParte}, std::pair{Inmuebles(), ui->BNuevoInmueble},
-                                std::pair{Martilleros(), ui->BNuevoMartillero},
-                                std::pair{Vendedores(), ui->BNuevoVendedor}})
-        if (!lista.tabla->isEmpty())
+    // A list with rows has all three buttons; without, its Modify and Delete go off.
+    for (const auto &[lista, nuevo] : {std::pair{Partes(), ui->BNuevaParte}, std::pair{Inmuebles(), ui->BNuevoInmueble},
+                                       std::pair{Martilleros(), ui->BNuevoMartillero},
+                                       std::pair{Vendedores(), ui->BNuevoVendedor}}) {
+        const bool filas = !lista.tabla->isEmpty();
+        Habilitar(lista, filas);
+        if (filas)
             nuevo->setEnabled(true);
+    }
     ui->DBENumero->setFocus(Qt::OtherFocusReason);
     // Rows an interrupted run left unconfirmed are confirmed now, so that "&Cancelar" keeps them
     // (the marks change no list, so the buttons above stand).
