@@ -5,6 +5,13 @@
 #include "declarations/TFGenerar_Informes.h"
 #include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
+#include "deeds/TFActos.h"
+#include "deeds/TFAdmEscrituras.h"
+#include "deeds/TFEscrituras.h"
+#include "deeds/TFInmueblesActo.h"
+#include "deeds/TFMartillerosEscritura.h"
+#include "deeds/TFPartesActo.h"
+#include "deeds/TFVendedoresEscritura.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -23,6 +30,13 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *datosMartillero = new TFDatosMartilleroVendedor(p);
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
+    p->FAdmEscrituras = new TFAdmEscrituras(p);
+    auto *escrituras = new TFEscrituras(p);
+    auto *actos = new TFActos(p);
+    auto *partes = new TFPartesActo(p);
+    auto *inmuebles = new TFInmueblesActo(p);
+    auto *vendedores = new TFVendedoresEscritura(p);
+    auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
     FGenerar_Informes = new TFGenerar_Informes(p);
     FProgresoDisco = new TFProgresoDisco(p);
@@ -33,6 +47,15 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
+    p->FAdmEscrituras->FEscrituras = escrituras;
+    escrituras->FActos = actos;
+    escrituras->FPartesActo = partes;
+    escrituras->FInmueblesActo = inmuebles;
+    escrituras->FMartillerosEscritura = martilleros;
+    escrituras->FVendedoresEscritura = vendedores;
+    partes->FPadronPersonas = p->FPadronPersonas;
+    martilleros->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
+    vendedores->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
     FGenerar_Informes->FProgresoDisco = FProgresoDisco;
     FProgresoDisco->QRDeclaracionJurada = QRDeclaracionJurada;
 }

@@ -9,6 +9,7 @@ class QAction;
 class QToolButton;
 class QDialog;
 class TFAcercaDe;
+class TFAdmEscrituras;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -29,7 +30,7 @@ public:
     TFEscribano *FEscribano = nullptr;
     TFPadronPersonas *FPadronPersonas = nullptr;
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
-    QDialog *FAdmEscrituras = nullptr;
+    TFAdmEscrituras *FAdmEscrituras = nullptr;
     QDialog *FAdmDDJJ = nullptr;
     QDialog *FCopia_Respaldo = nullptr;
     QDialog *FRecuperar_Backup = nullptr;
