@@ -8,15 +8,25 @@
 // what "&Comenzar a Generar" runs once the deeds are filtered: GenerarArchivoDeclaracion into a
 // folder. The reference is one sqlite3 process running one query over the attached files,
 // ordered as the tables present the rows, writing the same lines (from line 3 on) to a file.
+//
+// Two sections: ArchivoDeclaracion (bench_motor) runs the writer on a data module alone;
+// VentanaDisco (bench_escrituras, which has widgets) runs it inside the program, every window
+// created and bound to the tables as at start-up, then through the disk window's own click.
+#include "app/Aplicacion.h"
 #include "bench/ComunBench.h"
 #include "data/ArchivoDeclaracion.h"
+#include "declarations/TFGenerar_Informes.h"
+#include "declarations/TFProgresoDisco.h"
+#include "declarations/TQRDeclaracionJurada.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -146,6 +156,49 @@ QByteArray Leer(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+
+// A copy of the 20-year database with the month prepared, made once per run.
+QString MesDeclarado()
+{
+    static QString carpeta;
+    if (!carpeta.isNull())
+        return carpeta;
+    carpeta = bench::Nueva(QStringLiteral("declaracion"));
+    QDir().mkpath(carpeta);
+    const QDir base(bench::Base(20));
+    for (const QString &archivo : base.entryList({QStringLiteral("*.DB")}, QDir::Files))
+        QFile::copy(base.filePath(archivo), QDir(carpeta).filePath(archivo));
+    if (!Sqlite3(carpeta, Guion(kPreparar, QString::number(kEscrituras))))
+        carpeta = QString();
+    return carpeta;
+}
+
+// The reference: sqlite3 writing the lines of the month into `salida`.
+struct Referencia {
+    QString carpeta, salida, guion;
+    Referencia(const QString &carpetaTablas, const QString &destino)
+        : carpeta(carpetaTablas), salida(QDir(destino).filePath(QStringLiteral("referencia.txt"))),
+          guion(Guion(kReferencia, salida))
+    {
+    }
+    bool Correr() const { return Sqlite3(carpeta, guion); }
+};
+
+// Whether the file written holds, from its third line, the lines the reference wrote.
+QString MismasLineas(const ddjj::ResultadoArchivo &r, const Referencia &ref, bool bien)
+{
+    QByteArray archivo = Leer(r.ruta);
+    const qsizetype kb = archivo.size() / 1024;
+    archivo = archivo.mid(archivo.indexOf("\r\n", archivo.indexOf("\r\n") + 2) + 2);
+    QStringDecoder cp1252("windows-1252");
+    const QString escrito = cp1252.decode(archivo);
+    const QString esperado = QString::fromUtf8(Leer(ref.salida));
+    return QStringLiteral("%1 líneas, %2 KB; las mismas líneas en los dos: %3")
+        .arg(escrito.count(QStringLiteral("\r\n")))
+        .arg(kb)
+        .arg(r.ok() && bien && !escrito.isEmpty() && escrito == esperado ? QStringLiteral("sí") : QStringLiteral("NO"));
+}
+
 } // namespace
 
 namespace bench {
@@ -155,12 +208,8 @@ void ArchivoDeclaracion()
     Titulo(QStringLiteral("Archivo de la declaración: un mes de %1 escrituras en la base de 20 años (mediana de %2)")
                .arg(kEscrituras)
                .arg(kVeces));
-    const QString carpeta = Nueva(QStringLiteral("declaracion"));
-    QDir().mkpath(carpeta);
-    const QDir base(Base(20));
-    for (const QString &archivo : base.entryList({QStringLiteral("*.DB")}, QDir::Files))
-        QFile::copy(base.filePath(archivo), QDir(carpeta).filePath(archivo));
-    if (!Sqlite3(carpeta, Guion(kPreparar, QString::number(kEscrituras)))) {
+    const QString carpeta = MesDeclarado();
+    if (carpeta.isEmpty()) {
         Nota(QStringLiteral("no se pudo preparar el mes"));
         return;
     }
@@ -172,8 +221,7 @@ void ArchivoDeclaracion()
     const QString codigo = ddjj::CodigoControl();
     const QString destino = Nueva(QStringLiteral("declaracion-archivo"));
     QDir().mkpath(destino);
-    const QString salida = QDir(destino).filePath(QStringLiteral("referencia.txt"));
-    const QString guion = Guion(kReferencia, salida);
+    const Referencia ref(carpeta, destino);
     // The two in turns, so that whatever else the machine does weighs on both alike.
     ddjj::ResultadoArchivo r;
     bool bien = true;
@@ -187,25 +235,87 @@ void ArchivoDeclaracion()
         cpuMotor.push_back(CpuPropio() - cpu);
         cpu = CpuHijos();
         reloj.start();
-        bien = Sqlite3(carpeta, guion) && bien;
+        bien = ref.Correr() && bien;
         referencia.push_back(reloj.nsecsElapsed() / 1e6);
         cpuReferencia.push_back(CpuHijos() - cpu);
     }
     Linea(QStringLiteral("escribir el archivo (ref.: sqlite3, una consulta)"), MedianaDe(motor), MedianaDe(referencia),
           QStringLiteral("ms"));
     Linea(QStringLiteral("CPU"), MedianaDe(cpuMotor), MedianaDe(cpuReferencia), QStringLiteral("ms"));
+    Nota(QStringLiteral("%1 escrituras, %2").arg(escrituras).arg(MismasLineas(r, ref, bien)));
+}
 
-    // The same lines: the file from its third line, read as Windows-1252, and the command line's.
-    QByteArray archivo = Leer(r.ruta);
-    archivo = archivo.mid(archivo.indexOf("\r\n", archivo.indexOf("\r\n") + 2) + 2);
-    QStringDecoder cp1252("windows-1252");
-    const QString escrito = cp1252.decode(archivo);
-    const QString esperado = QString::fromUtf8(Leer(salida));
-    Nota(QStringLiteral("%1 escrituras, %2 líneas, %3 KB; las mismas líneas en los dos: %4")
-             .arg(escrituras)
-             .arg(escrito.count(QStringLiteral("\r\n")))
-             .arg(Leer(r.ruta).size() / 1024)
-             .arg(r.ok() && bien && !escrito.isEmpty() && escrito == esperado ? QStringLiteral("sí") : QStringLiteral("NO")));
+void VentanaDisco()
+{
+    Titulo(QStringLiteral("La ventana de disco: el mes de %1 escrituras con todas las ventanas del programa creadas "
+                          "(mediana de %2)")
+               .arg(kEscrituras)
+               .arg(kVeces));
+    const QString mes = MesDeclarado();
+    if (mes.isEmpty()) {
+        Nota(QStringLiteral("no se pudo preparar el mes"));
+        return;
+    }
+    // The program's folder, with the month as its data folder.
+    const QString programa = Nueva(QStringLiteral("programa-disco"));
+    const QString datos = QDir(programa).filePath(QStringLiteral("Base"));
+    QDir().mkpath(datos);
+    for (const QString &archivo : QDir(mes).entryList({QStringLiteral("*.DB")}, QDir::Files))
+        QFile::copy(QDir(mes).filePath(archivo), QDir(datos).filePath(archivo));
+    const QString config = Nueva(QStringLiteral("programa-disco-config"));
+    QDir().mkpath(config);
+    Aplicacion app(programa, config);
+    TDModulo *dm = app.modulo;
+    dm->AbrirTablas();
+    dm->TAnticipos->locate({QStringLiteral("Anio"), QStringLiteral("Anticipo")}, {2026, 1});
+    const Referencia ref(datos, Nueva(QStringLiteral("programa-disco-ref")));
+    QDir().mkpath(QFileInfo(ref.salida).path());
+
+    // The writer alone, inside the program: the deeds filtered as the report chooser leaves them.
+    std::vector<double> escritor, ventana, referencia;
+    ddjj::ResultadoArchivo r;
+    bool bien = true;
+    {
+        dm->FiltrarEscriturasDelAnticipo();
+        const QString codigo = ddjj::CodigoControl();
+        const QString destino = Nueva(QStringLiteral("programa-disco-salida"));
+        QDir().mkpath(destino);
+        QElapsedTimer reloj;
+        for (int i = 0; i < kVeces; ++i) {
+            reloj.start();
+            r = ddjj::GenerarArchivoDeclaracion(codigo, destino);
+            escritor.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.start();
+            bien = ref.Correr() && bien;
+            referencia.push_back(reloj.nsecsElapsed() / 1e6);
+        }
+        dm->QuitarFiltroEscrituras();
+    }
+
+    // "&Comenzar a Generar" in the disk window on screen, until the first copy is asked for
+    // (the file written; the previews themselves wait for the user and are not timed).
+    QElapsedTimer reloj;
+    app.QRDeclaracionJurada->previsualizar = [&](const informe::Pagina &, QWidget *) {
+        if (ventana.size() < std::size_t(kVeces) && reloj.isValid()) {
+            ventana.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.invalidate();
+        }
+    };
+    TFProgresoDisco *disco = app.FProgresoDisco;
+    QTimer::singleShot(0, disco, [&] {
+        for (int i = 0; i < kVeces; ++i) {
+            reloj.start();
+            disco->BComenzarClick();
+        }
+        disco->BVolverClick();
+    });
+    app.FGenerar_Informes->BitBtn4Click();
+
+    Linea(QStringLiteral("el escritor dentro del programa (ref.: sqlite3)"), MedianaDe(escritor), MedianaDe(referencia),
+          QStringLiteral("ms"));
+    Linea(QStringLiteral("\"&Comenzar a Generar\" hasta la primera copia (ref.: sqlite3)"), MedianaDe(ventana),
+          MedianaDe(referencia), QStringLiteral("ms"));
+    Nota(MismasLineas(r, ref, bien));
 }
 
 } // namespace bench

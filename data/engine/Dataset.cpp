@@ -237,6 +237,38 @@ void Dataset::addDetail(Dataset *detail)
 
 void Dataset::removeDetail(Dataset *detail) { details_.removeAll(detail); }
 
+void Dataset::disableControls()
+{
+    if (controlsDisabled_++ == 0)
+        blockSignals(true);
+}
+
+void Dataset::enableControls()
+{
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    blockSignals(false);
+    emit stateChanged();
+    emit dataReset();
+    emit currentChanged();
+    emit recordChanged();
+}
+
+ControlsDisabled::ControlsDisabled(std::initializer_list<Dataset *> datasets)
+{
+    for (Dataset *d : datasets) {
+        d->disableControls();
+        datasets_ << d;
+    }
+}
+
+ControlsDisabled::~ControlsDisabled()
+{
+    for (const QPointer<Dataset> &d : std::as_const(datasets_))
+        if (d)
+            d->enableControls();
+}
+
 void Dataset::detailsToBrowse()
 {
     for (const QPointer<Dataset> &d : std::as_const(details_))

@@ -12,6 +12,8 @@
 #include "tests/declarations/BytesDeclaracion.h"
 #include "tests/support/Programa.h"
 #include "ui/BarraProgreso.h"
+#include "ui/DBEdit.h"
+#include "ui/DBGrid.h"
 #include "report/MotorInforme.h"
 #include "ui/Unidades.h"
 
@@ -459,6 +461,50 @@ TEST_F(InformeDisco, TextThatCannotBeWrittenIsNamedAndNothingIsWritten)
     });
     EXPECT_TRUE(copias.empty());
     EXPECT_TRUE(Archivos(PorDefecto()).isEmpty());
+}
+
+// Every grid and box of the program's windows bound to the tables the writer walks shows the
+// row each table stands on once the writing is over, whether it ended well or not.
+TEST_F(InformeDisco, BoundViewsShowWhereTheWriterLeftTheTables)
+{
+    Marzo();
+    const QList<eng::Dataset *> recorridas = {dm().TEscrituras, dm().TActos,       dm().TPartesActo,
+                                              dm().TInmuebles,  dm().TMartilleros, dm().TVendedores};
+    // Written whole, then stopped at the second deed by a text it cannot write.
+    for (const bool falla : {false, true}) {
+        SCOPED_TRACE(falla ? "stopped at the second deed" : "written");
+        if (falla) {
+            eng::Query q(dm().Sesion1);
+            q.setDatabaseName(TDModulo::kAlias);
+            q.setSql(QStringLiteral("update TTipos_Actos set Descripcion = 'DONACION Ω' where Descripcion = 'DONACION'"));
+            q.execSql();
+            dm().TTiposActos->refresh();
+        }
+        msgs.shown.clear();
+        int vistas = 0;
+        EnDisco(2011, 3, [&](QDialog &w) {
+            Clic(Control(&w, QStringLiteral("BComenzar")));
+            EXPECT_EQ(msgs.shown.size(), falla ? 1 : 0);
+            EXPECT_EQ(dm().TEscrituras->recNo(), 1) << "the second and last deed";
+            EXPECT_EQ(dm().TActos->field(QStringLiteral("Id_acto"))->asInteger(), a3);
+            for (DBGrid *g : principal().findChildren<DBGrid *>()) {
+                eng::Dataset *t = g->dataset();
+                if (!recorridas.contains(t))
+                    continue;
+                ++vistas;
+                EXPECT_EQ(g->model()->rowCount(), t->recordCount()) << g->objectName().toStdString();
+                EXPECT_EQ(g->currentIndex().row(), t->recNo()) << g->objectName().toStdString();
+            }
+            for (DBEdit *e : principal().findChildren<DBEdit *>()) {
+                if (!recorridas.contains(e->dataset()) || !e->field())
+                    continue;
+                ++vistas;
+                EXPECT_EQ(e->text(), e->field()->displayText()) << e->objectName().toStdString();
+            }
+            Clic(Control(&w, QStringLiteral("BVolver")));
+        });
+        EXPECT_GT(vistas, 6) << "the deeds windows are bound to these tables";
+    }
 }
 
 TEST_F(InformeDisco, ARemovableVolumeNeedsTenMebibytesFree)
