@@ -3,6 +3,9 @@
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
 #include "declarations/TQRDeclaracionJurada.h"
+#include "maintenance/TFCopia_Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
+#include "maintenance/TFReparacion.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -22,6 +25,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    p->FCopia_Respaldo = new TFCopia_Respaldo(p);
+    p->FRecuperar_Backup = new TFRecuperar_Backup(p);
+    p->FReparacion = new TFReparacion(p);
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;

@@ -9,6 +9,9 @@ class QAction;
 class QToolButton;
 class QDialog;
 class TFAcercaDe;
+class TFCopia_Respaldo;
+class TFRecuperar_Backup;
+class TFReparacion;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -31,9 +34,9 @@ public:
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
     QDialog *FAdmEscrituras = nullptr;
     QDialog *FAdmDDJJ = nullptr;
-    QDialog *FCopia_Respaldo = nullptr;
-    QDialog *FRecuperar_Backup = nullptr;
-    QDialog *FReparacion = nullptr;
+    TFCopia_Respaldo *FCopia_Respaldo = nullptr;
+    TFRecuperar_Backup *FRecuperar_Backup = nullptr;
+    TFReparacion *FReparacion = nullptr;
     TFAcercaDe *FAcercaDe = nullptr;
 
     // Start-up check (runs once, when the window is first shown).

@@ -1,4 +1,4 @@
-#include "tests/registries/Programa.h"
+#include "tests/support/Programa.h"
 #include "data/engine/Table.h"
 
 #include <QAction>
