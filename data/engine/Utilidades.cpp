@@ -160,6 +160,10 @@ public:
             int rc;
             while ((rc = sqlite3_step(scan_->st)) == SQLITE_ROW) {
                 const qint64 key = sqlite3_column_int64(scan_->st, 0);
+                if (key < from) {   // out of order: a damaged page read as rows
+                    rc = SQLITE_CORRUPT;
+                    break;
+                }
                 if (!row(scan_->st))
                     return false;
                 if (key == std::numeric_limits<qint64>::max())
@@ -215,8 +219,9 @@ private:
         sqlite3_reset(probe_->st);
         sqlite3_bind_int64(probe_->st, 1, key);
         const int rc = sqlite3_step(probe_->st);
+        const bool ok = rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(probe_->st, 0) >= key);
         sqlite3_reset(probe_->st);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        return ok;
     }
 
     sqlite3 *db_;
@@ -393,8 +398,32 @@ RebuildReport rebuildTableFile(const RebuildFiles &files, const TableDef &def, c
 
     QSet<qint64> done;
     bool writeFailed = false;
+    // A row whose values cannot be what its fields hold (bytes where a number or a text was
+    // written) is a damaged page read as a row: it is set aside, not kept.
+    auto plausible = [&](sqlite3_stmt *row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const int t = sqlite3_column_type(row, i + 1);
+            if (t == SQLITE_BLOB
+                || (t == SQLITE_TEXT && columns[i].type != FieldType::Text && columns[i].type != FieldType::Date))
+                return false;
+        }
+        return true;
+    };
     auto store = [&](sqlite3_stmt *row) {
         const qint64 key = sqlite3_column_int64(row, 0);
+        if (done.contains(key))
+            return true;
+        if (!plausible(row)) {
+            done.insert(key);
+            return problems.add([&](sqlite3_stmt *st) {
+                sqlite3_bind_int64(st, 1, key);
+                sqlite3_bind_int64(st, 2, key);
+                const QByteArray why = QStringLiteral("Fila con datos que no corresponden a sus campos").toUtf8();
+                sqlite3_bind_text(st, 3, why.constData(), why.size(), SQLITE_TRANSIENT);
+                for (int i = 0; i < columns.size(); ++i)
+                    sqlite3_bind_value(st, 4 + i, sqlite3_column_value(row, i + 1));
+            }, &error);
+        }
         sqlite3_reset(insert.st);
         sqlite3_clear_bindings(insert.st);
         const int offset = keyed ? 1 : 0;
