@@ -64,6 +64,7 @@ bool AbreEnElMotor(const QString &carpeta, const QString &archivo)
 
 const char *kEnvCarpeta = "DDJJ_RECONSTRUIR_CARPETA";
 const char *kEnvRegla = "DDJJ_RECONSTRUIR_REGLA";
+const char *kEnvContiene = "DDJJ_RECONSTRUIR_CONTIENE";   // the files the rule acts on
 
 } // namespace
 
@@ -186,8 +187,11 @@ TEST(ReconstruccionHijo, Reconstruir)
         GTEST_SKIP() << "only run as the child of the kill test";
     const QString base = qEnvironmentVariable(kEnvCarpeta);
     fallas::Instalar();
-    if (!qEnvironmentVariableIsEmpty(kEnvRegla))
-        fallas::Armar(fallas::LeerRegla(qEnvironmentVariable(kEnvRegla)));
+    if (!qEnvironmentVariableIsEmpty(kEnvRegla)) {
+        fallas::Regla regla = fallas::LeerRegla(qEnvironmentVariable(kEnvRegla));
+        regla.contiene = qEnvironmentVariable(kEnvContiene);
+        fallas::Armar(regla);
+    }
     hUTILSession h = 0;
     ASSERT_EQ(TUInit(&h), 0);
     const QString tabla = QDir(base).filePath("TPartes_Acto");
@@ -213,12 +217,11 @@ TEST_F(Mantenimiento, ARebuildKilledAnywhereLeavesTheTableWhole)
     using fallas::Archivo;
     using fallas::Operacion;
     auto regla = [](Operacion op, Archivo a, int n, const char *contiene) {
-        fallas::Regla r(op, a, n);
-        r.contiene = QString::fromLatin1(contiene);
-        return fallas::Texto(r);
+        return QStringList{fallas::Texto({op, a, n}), QString::fromLatin1(contiene)};
     };
     struct Ronda {
-        QString nombre, regla;
+        QString nombre;
+        QStringList regla;   // the rule and the files it acts on
         int esperaMs;   // with no rule: killed from outside after this long
     };
     QList<Ronda> rondas = {
@@ -231,10 +234,10 @@ TEST_F(Mantenimiento, ARebuildKilledAnywhereLeavesTheTableWhole)
     };
     QRandomGenerator azar(12345);
     for (int i = 0; i < 6; ++i)
-        rondas.append({QStringLiteral("SIGKILL"), QString(), 5 + int(azar.bounded(120))});
+        rondas.append({QStringLiteral("SIGKILL"), {}, 5 + int(azar.bounded(120))});
     int reemplazada = 0;
     for (const Ronda &r : std::as_const(rondas)) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(r.nombre, r.regla).arg(r.esperaMs).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(r.nombre, r.regla.join(' ')).arg(r.esperaMs).toStdString());
         const QByteArray previo = [&] {
             QFile f(archivo);
             f.open(QIODevice::ReadOnly);
@@ -243,7 +246,8 @@ TEST_F(Mantenimiento, ARebuildKilledAnywhereLeavesTheTableWhole)
         QProcess hijo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kEnvCarpeta, carpeta.base());
-        env.insert(kEnvRegla, r.regla);
+        env.insert(kEnvRegla, r.regla.value(0));
+        env.insert(kEnvContiene, r.regla.value(1));
         hijo.setProcessEnvironment(env);
         hijo.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReconstruccionHijo.Reconstruir"});
         ASSERT_TRUE(hijo.waitForStarted());
