@@ -188,3 +188,22 @@ int TURebuildTable(hUTILSession hSession, const QString &tablePath, const QStrin
 }
 
 QString TUUltimoError() { return g_ultimo; }
+
+void DimensionarDescriptor(CRTblDesc *desc, quint16 campos, quint16 indices, quint16 seguridad, quint16 validaciones,
+                           quint16 integridad, quint16 opciones, quint16 datosOpcionales)
+{
+    desc->iFldCount = campos;
+    desc->pfldDesc.assign(campos, {});
+    desc->iIdxCount = indices;
+    desc->pidxDesc.assign(indices, {});
+    desc->iSecRecCount = seguridad;
+    desc->psecDesc.assign(seguridad, {});
+    desc->iValChkCount = validaciones;
+    desc->pvchkDesc.assign(validaciones, {});
+    desc->iRintCount = integridad;
+    desc->printDesc.assign(integridad, {});
+    desc->iOptParams = opciones;
+    desc->pfldOptParams.assign(opciones, {});
+    desc->iOptDataLen = datosOpcionales;
+    desc->pOptData.assign(size_t(datosOpcionales) * 128, 0);
+}

@@ -60,6 +60,11 @@ struct CRTblDesc {
     std::vector<quint8> pOptData;
 };
 
+// Sets the descriptor's counts and gives each block room for its count (optional data: 128
+// bytes a unit), as TUGetCRTblDescCount tells them.
+void DimensionarDescriptor(CRTblDesc *desc, quint16 campos, quint16 indices, quint16 seguridad, quint16 validaciones,
+                           quint16 integridad, quint16 opciones, quint16 datosOpcionales);
+
 // Verification levels (TUVerifyTable's error level).
 enum NivelVerificacion { kVerificadaSana = 0, kVerificadaDaniada = 1, kVerificadaSinRegistros = 2, kNoEsTabla = 3 };
 

@@ -96,20 +96,7 @@ void TFReparacion::BitBtn1Click()
         desc.szTblType = QStringLiteral("PARADOX");
         desc.szErrTblName = QStringLiteral("Rebuild.DB");
         desc.szPassword = ddjj::kClaveTablas;
-        desc.iFldCount = campos;
-        desc.pfldDesc.resize(campos);
-        desc.iIdxCount = indices;
-        desc.pidxDesc.resize(indices);
-        desc.iSecRecCount = seguridad;
-        desc.psecDesc.resize(seguridad);
-        desc.iValChkCount = validaciones;
-        desc.pvchkDesc.resize(validaciones);
-        desc.iRintCount = integridad;
-        desc.printDesc.resize(integridad);
-        desc.iOptParams = opciones;
-        desc.pfldOptParams.resize(opciones);
-        desc.iOptDataLen = datosOpcionales;
-        desc.pOptData.resize(size_t(datosOpcionales) * 128);
+        DimensionarDescriptor(&desc, campos, indices, seguridad, validaciones, integridad, opciones, datosOpcionales);
         if (TUFillCRTblDesc(Util->vhtSession, &desc, tabla, QString()) != 0) {
             ocupado.reset();   // the box takes the user's click
             ErrorBox(QStringLiteral("Error Filling table structure"));

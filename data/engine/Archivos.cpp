@@ -1,11 +1,11 @@
 #include "data/engine/Archivos.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -24,27 +24,23 @@ constexpr qint64 kBlock = 1 << 20;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// The SHA-1 of a file's bytes and their number; false when it cannot be read to its end.
-bool digest(const QString &path, QByteArray *hash, qint64 *size)
+// Whether two files hold the same bytes, read again from the disk's cache; false when either
+// cannot be read to its end.
+bool sameContent(const QString &a, const QString &b)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
         return false;
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QByteArray buffer(kBlock, Qt::Uninitialized);
-    qint64 total = 0;
+    QByteArray ba(kBlock, Qt::Uninitialized), bb(kBlock, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = f.read(buffer.data(), kBlock);
-        if (n < 0)
+        const qint64 na = fa.read(ba.data(), kBlock), nb = fb.read(bb.data(), kBlock);
+        if (na < 0 || na != nb)
             return false;
-        if (n == 0)
-            break;
-        h.addData(QByteArrayView(buffer.constData(), n));
-        total += n;
+        if (na == 0)
+            return true;
+        if (std::memcmp(ba.constData(), bb.constData(), size_t(na)) != 0)
+            return false;
     }
-    *hash = h.result();
-    *size = total;
-    return true;
 }
 
 } // namespace
@@ -63,7 +59,6 @@ bool copyFileVerified(const QString &from, const QString &to, QString *error)
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("No se puede escribir el archivo %1: %2").arg(shown(to), target.errorString()));
-    QCryptographicHash h(QCryptographicHash::Sha1);
     QByteArray buffer(kBlock, Qt::Uninitialized);
     qint64 copied = 0;
     for (;;) {
@@ -74,7 +69,6 @@ bool copyFileVerified(const QString &from, const QString &to, QString *error)
             break;
         if (target.write(buffer.constData(), n) != n)
             return fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(shown(to), target.errorString()));
-        h.addData(QByteArrayView(buffer.constData(), n));
         copied += n;
     }
     if (copied != expected)
@@ -82,11 +76,8 @@ bool copyFileVerified(const QString &from, const QString &to, QString *error)
     // Flushed, synced and renamed over the final name: a failure leaves the former file.
     if (!target.commit())
         return fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(shown(to), target.errorString()));
-    QByteArray written;
-    qint64 writtenSize = 0;
-    if (!digest(to, &written, &writtenSize))
-        return fail(QStringLiteral("No se puede leer la copia %1.").arg(shown(to)));
-    if (writtenSize != copied || written != h.result())
+    // Read back and compared byte for byte with its original.
+    if (QFileInfo(to).size() != copied || !sameContent(from, to))
         return fail(QStringLiteral("La copia %1 no es igual a su original %2.").arg(shown(to), shown(from)));
     return true;
 }

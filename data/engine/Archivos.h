@@ -8,7 +8,7 @@ namespace eng {
 
 // Copies `from` to `to` (replacing it): the bytes are written to a temporary file beside `to`,
 // synced and put in place under the final name in one step, then read back and compared with
-// what was read from the source (size and SHA-1 of the content). Returns false with a readable
+// the source byte for byte (sizes and contents). Returns false with a readable
 // reason (naming the file) when any part fails; `to` is then left as it was.
 bool copyFileVerified(const QString &from, const QString &to, QString *error);
 

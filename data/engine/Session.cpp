@@ -28,13 +28,6 @@ const char *kIndexesTable = "_motor_indices";
 
 const QString kRepair = QStringLiteral("Repárelo con \"Reparar Base de Datos\" del menú Administración.");
 
-QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 int typeCode(FieldType t) { return static_cast<int>(t); }
 
 // Raw helper for files the session does not hold (creation).

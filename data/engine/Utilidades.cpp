@@ -17,13 +17,6 @@ namespace eng {
 
 namespace {
 
-QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // A connection that closes itself.

@@ -198,9 +198,7 @@ TEST(ReconstruccionHijo, Reconstruir)
     quint16 c[7] = {};
     ASSERT_EQ(TUGetCRTblDescCount(h, tabla, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]), 0);
     CRTblDesc desc;
-    desc.pfldDesc.resize(c[0]);
-    desc.pidxDesc.resize(c[1]);
-    desc.pvchkDesc.resize(c[3]);
+    DimensionarDescriptor(&desc, c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
     desc.szPassword = ddjj::kClaveTablas;
     ASSERT_EQ(TUFillCRTblDesc(h, &desc, tabla, QString()), 0);
     desc.bProtected = true;

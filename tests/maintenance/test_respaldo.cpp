@@ -4,11 +4,14 @@
 // database as it was. What the tables hold is read back with the sqlite3 command line.
 #include "tests/maintenance/Mantenimiento.h"
 #include "data/Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
 
 #include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -333,4 +336,33 @@ TEST_F(Mantenimiento, ClosingTheRecoveryWindowSetsTheCommandsFromTheFiles)
     EXPECT_FALSE(principal().MEscribano->isEnabled());
     EXPECT_FALSE(principal().MReparar->isEnabled());
     EXPECT_TRUE(principal().MRecuperar->isEnabled());
+}
+
+TEST_F(Mantenimiento, AbrirOffersTheSetArchivesAndKeepsTheChosenOne)
+{
+    const QString zip = QDir(QDir(carpeta.base()).filePath("Respaldo")).filePath("ESCRDB-08-12-2026.zip");
+    QDir().mkpath(QFileInfo(zip).path());
+    QFile(zip).open(QIODevice::WriteOnly);
+    ConVentana([&] { principal().MRecuperar->trigger(); },
+               [&](QDialog &w) {
+                   auto &ventana = static_cast<TFRecuperar_Backup &>(w);
+                   EXPECT_TRUE(Control(&w, "BitBtn1")->isEnabled()) << "\"&Recupera Copia\" is enabled from the start";
+                   EXPECT_EQ(Foco(), "BitBtn2");
+                   ConVentana([&] { Clic(Control(&w, "BitBtn2")); },
+                              [&](QDialog &d) {
+                                  auto &dialogo = static_cast<QFileDialog &>(d);
+                                  EXPECT_EQ(dialogo.nameFilters(), QStringList{"DJ ESCR DB (ESCRDB-*.zip)"});
+                                  EXPECT_EQ(dialogo.defaultSuffix(), "zip");
+                                  // The file's name typed in its box, then Enter.
+                                  auto *nombre = d.findChild<QLineEdit *>("fileNameEdit");
+                                  ASSERT_NE(nombre, nullptr);
+                                  nombre->setFocus();
+                                  nombre->setText(zip);
+                                  Tecla(Qt::Key_Return);
+                              });
+                   EXPECT_EQ(QFileInfo(ventana.ArchivoElegido).canonicalFilePath(), QFileInfo(zip).canonicalFilePath());
+                   EXPECT_TRUE(Control(&w, "BitBtn1")->isEnabled());
+                   Clic(Control(&w, "BitBtn3"));
+               });
+    ComprobarCajas(msgs, {});
 }
