@@ -3,6 +3,13 @@
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
 #include "declarations/TQRDeclaracionJurada.h"
+#include "deeds/TFActos.h"
+#include "deeds/TFAdmEscrituras.h"
+#include "deeds/TFEscrituras.h"
+#include "deeds/TFInmueblesActo.h"
+#include "deeds/TFMartillerosEscritura.h"
+#include "deeds/TFPartesActo.h"
+#include "deeds/TFVendedoresEscritura.h"
 #include "maintenance/TFCopia_Respaldo.h"
 #include "maintenance/TFRecuperar_Backup.h"
 #include "maintenance/TFReparacion.h"
@@ -24,6 +31,13 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *datosMartillero = new TFDatosMartilleroVendedor(p);
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
+    p->FAdmEscrituras = new TFAdmEscrituras(p);
+    auto *escrituras = new TFEscrituras(p);
+    auto *actos = new TFActos(p);
+    auto *partes = new TFPartesActo(p);
+    auto *inmuebles = new TFInmueblesActo(p);
+    auto *vendedores = new TFVendedoresEscritura(p);
+    auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
     p->FCopia_Respaldo = new TFCopia_Respaldo(p);
     p->FRecuperar_Backup = new TFRecuperar_Backup(p);
@@ -35,6 +49,15 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
+    p->FAdmEscrituras->FEscrituras = escrituras;
+    escrituras->FActos = actos;
+    escrituras->FPartesActo = partes;
+    escrituras->FInmueblesActo = inmuebles;
+    escrituras->FMartillerosEscritura = martilleros;
+    escrituras->FVendedoresEscritura = vendedores;
+    partes->FPadronPersonas = p->FPadronPersonas;
+    martilleros->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
+    vendedores->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
 }
 
 Aplicacion::~Aplicacion()

@@ -9,6 +9,7 @@ class QAction;
 class QToolButton;
 class QDialog;
 class TFAcercaDe;
+class TFAdmEscrituras;
 class TFCopia_Respaldo;
 class TFRecuperar_Backup;
 class TFReparacion;
@@ -32,7 +33,7 @@ public:
     TFEscribano *FEscribano = nullptr;
     TFPadronPersonas *FPadronPersonas = nullptr;
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
-    QDialog *FAdmEscrituras = nullptr;
+    TFAdmEscrituras *FAdmEscrituras = nullptr;
     QDialog *FAdmDDJJ = nullptr;
     TFCopia_Respaldo *FCopia_Respaldo = nullptr;
     TFRecuperar_Backup *FRecuperar_Backup = nullptr;

@@ -41,7 +41,10 @@ QList<TableDef> build()
                    integer("Numero_sellado"), integer("Numero_escritura"), text("Nro_escritura_str", 20),
                    text("Fecha_escri_str", 10)},
                   {pk({"Id_escritura"}), ix("indx_idEscribano", {"Id_escribano", "Nro_escritura_str"}, true),
-                   ix("indx_AnioAnticipo", {"Anio", "Anticipo"})}};
+                   ix("indx_AnioAnticipo", {"Anio", "Anticipo"}),
+                   // The notary's deeds of one declaration (or undeclared) in number order:
+                   // the deeds windows' filters read only the rows they list.
+                   ix("indx_EscribanoAnioAnticipo", {"Id_escribano", "Anio", "Anticipo", "Nro_escritura_str"})}};
     t << TableDef{QStringLiteral("TActos"), QStringLiteral("TActos.DB"),
                   {ai("Id_acto"), integer("Id_escritura"), integer("Id_tipo_acto"), real("Monto_acto"),
                    text("Marca", 1)},
