@@ -10,6 +10,9 @@
 #include "deeds/TFMartillerosEscritura.h"
 #include "deeds/TFPartesActo.h"
 #include "deeds/TFVendedoresEscritura.h"
+#include "maintenance/TFCopia_Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
+#include "maintenance/TFReparacion.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -36,6 +39,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *vendedores = new TFVendedoresEscritura(p);
     auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    p->FCopia_Respaldo = new TFCopia_Respaldo(p);
+    p->FRecuperar_Backup = new TFRecuperar_Backup(p);
+    p->FReparacion = new TFReparacion(p);
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;

@@ -39,4 +39,7 @@ void Linea(const QString &medida, double motor, double referencia, const QString
 void Titulo(const QString &texto);
 void Nota(const QString &texto);
 
+// Sections of the report written in other files of bench/.
+void Mantenimiento();   // bench_mantenimiento.cpp
+
 } // namespace bench
