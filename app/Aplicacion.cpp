@@ -12,6 +12,9 @@
 #include "deeds/TFMartillerosEscritura.h"
 #include "deeds/TFPartesActo.h"
 #include "deeds/TFVendedoresEscritura.h"
+#include "maintenance/TFCopia_Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
+#include "maintenance/TFReparacion.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -40,6 +43,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FAcercaDe = new TFAcercaDe(p);
     FGenerar_Informes = new TFGenerar_Informes(p);
     FProgresoDisco = new TFProgresoDisco(p);
+    p->FCopia_Respaldo = new TFCopia_Respaldo(p);
+    p->FRecuperar_Backup = new TFRecuperar_Backup(p);
+    p->FReparacion = new TFReparacion(p);
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;

@@ -10,6 +10,9 @@ class QToolButton;
 class QDialog;
 class TFAcercaDe;
 class TFAdmEscrituras;
+class TFCopia_Respaldo;
+class TFRecuperar_Backup;
+class TFReparacion;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -32,9 +35,9 @@ public:
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
     TFAdmEscrituras *FAdmEscrituras = nullptr;
     QDialog *FAdmDDJJ = nullptr;
-    QDialog *FCopia_Respaldo = nullptr;
-    QDialog *FRecuperar_Backup = nullptr;
-    QDialog *FReparacion = nullptr;
+    TFCopia_Respaldo *FCopia_Respaldo = nullptr;
+    TFRecuperar_Backup *FRecuperar_Backup = nullptr;
+    TFReparacion *FReparacion = nullptr;
     TFAcercaDe *FAcercaDe = nullptr;
 
     // Start-up check (runs once, when the window is first shown).

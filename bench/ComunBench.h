@@ -42,5 +42,6 @@ void Nota(const QString &texto);
 // Sections of the report written in other files of bench/.
 void ArchivoDeclaracion();   // bench_declaracion.cpp: the writer on a data module alone
 void VentanaDisco();         // bench_declaracion.cpp: inside the program, through the disk window
+void Mantenimiento();        // bench_mantenimiento.cpp
 
 } // namespace bench

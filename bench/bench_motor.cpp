@@ -5,7 +5,8 @@
 //  - opening a named query, and moving in the deeds with their five detail tables following;
 //  - the engine's cost at 20 years against its cost at 1 year;
 //  - start-up of the program on the 20-year database, against an empty Qt window;
-//  - the declaration file of a month of 2 000 deeds (bench_declaracion.cpp).
+//  - the declaration file of a month of 2 000 deeds (bench_declaracion.cpp);
+//  - backup, restore and repair of the 20-year data folder (bench_mantenimiento.cpp).
 // Each line prints the engine, its reference and the ratio. `make bench` runs it; benchmarks written with
 // Google Benchmark in other files of bench/ run after the report.
 #include "bench/ComunBench.h"
@@ -387,6 +388,7 @@ int main(int argc, char **argv)
     Tamanio();
     Arranque();
     bench::ArchivoDeclaracion();
+    bench::Mantenimiento();
     // Benchmarks of other parts of the program, written with Google Benchmark.
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
