@@ -49,7 +49,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;
-    QRDeclaracionJurada->guardarPdf = informe::GuardarPdf;
+    QRDeclaracionJurada->guardarPdf = [](const QList<informe::Pagina> &copias, const QString &ruta, QString *error) {
+        return informe::GuardarPdf(copias, ruta, error);
+    };
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;

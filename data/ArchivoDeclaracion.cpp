@@ -182,6 +182,12 @@ QString RutaArchivoDeclaracion(const QString &carpeta, const QString &codigo)
     return QDir(carpeta).filePath(NombreArchivoDeclaracion(codigo));
 }
 
+QString RutaFormularioPdf(const QString &carpetaDatos, const QString &codigo)
+{
+    return QDir(QDir(carpetaDatos).filePath(QLatin1String(kCarpetaFormularios)))
+        .filePath(QLatin1Char('1') + codigo + QStringLiteral(".pdf"));
+}
+
 // ---- record layouts ------------------------------------------------------------------------
 
 const std::vector<RegistroArchivo> &RegistrosArchivo()
@@ -261,6 +267,21 @@ const RegistroArchivo *RegistroDeCodigo(const QString &codigo)
     return nullptr;
 }
 
+QString TextoDeCampo(FormaCampo forma, const eng::Field *f)
+{
+    switch (forma) {
+    case FormaCampo::Texto:
+        return f->asString();
+    case FormaCampo::Entero:
+        return f->isNull() ? QString() : QString::number(f->asInteger());
+    case FormaCampo::Fecha:
+        return FormatDate(f->asDate());
+    case FormaCampo::Importe:
+        return FormatearImporte(f->asFloat());
+    }
+    return {};
+}
+
 // ---- writer --------------------------------------------------------------------------------
 
 namespace {
@@ -319,6 +340,7 @@ public:
             bytes_ += '\'';
         }
         bytes_ += ";\r\n";
+        ++escritos_[qsizetype(i)];
         Avanzar();
     }
 
@@ -351,25 +373,16 @@ public:
     bool Completar() { return Volcar(true) && archivo_.commit(); }
 
     QString Error() const { return archivo_.errorString(); }
+    const QList<int> &Escritos() const { return escritos_; }
 
 private:
     QString TextoCampo(const RegistroArchivo &r, std::size_t c, eng::Field *f)
     {
-        switch (r.campos[c].forma) {
-        case FormaCampo::Texto:
-            return f->asString();
-        case FormaCampo::Entero:
-            return f->isNull() ? QString() : QString::number(f->asInteger());
-        case FormaCampo::Fecha:
-            return FormatDate(f->asDate());
-        case FormaCampo::Importe:
-            try {
-                return FormatearImporte(f->asFloat());
-            } catch (const eng::EngineError &) {
-                throw TextoNoRepresentable{Mensaje(r, r.campos[c], QStringLiteral("no contiene un importe válido"))};
-            }
+        try {
+            return TextoDeCampo(r.campos[c].forma, f);
+        } catch (const eng::EngineError &) {
+            throw TextoNoRepresentable{Mensaje(r, r.campos[c], QStringLiteral("no contiene un importe válido"))};
         }
-        return {};
     }
 
     // Appends a field's text, quotes doubled, in Windows-1252.
@@ -442,6 +455,7 @@ private:
     std::vector<std::vector<eng::Field *>> campos_;
     eng::Field *numeroEscritura_ = nullptr;
     QByteArray bytes_;
+    QList<int> escritos_ = QList<int>(qsizetype(RegistrosArchivo().size()), 0);
 };
 
 // Positions of the layouts in RegistrosArchivo().
@@ -508,7 +522,7 @@ ResultadoArchivo GenerarArchivoDeclaracion(const QString &codigo, const QString 
     lectura.commit();   // nothing was written: this only lets the tables go
     if (!e.Completar())
         return FallaDisco(ruta, e.Error());
-    return {0, ResultadoArchivo::Falla::Ninguna, QString(), ruta};
+    return {0, ResultadoArchivo::Falla::Ninguna, QString(), ruta, e.Escritos()};
 }
 
 } // namespace ddjj

@@ -12,6 +12,7 @@
 
 class TDModulo;
 namespace eng {
+class Field;
 class Table;
 }
 
@@ -45,6 +46,10 @@ QString DecodificarControl(const QString &linea);
 // already ends in a separator, such as a root, gets no second one).
 QString NombreArchivoDeclaracion(const QString &codigo);
 QString RutaArchivoDeclaracion(const QString &carpeta, const QString &codigo);
+// Where the two printed copies of a declaration are kept as one PDF: the "formularios" folder
+// of the data folder (never the destination medium), named like the file, "1" + code + ".pdf".
+inline constexpr char kCarpetaFormularios[] = "formularios";
+QString RutaFormularioPdf(const QString &carpetaDatos, const QString &codigo);
 
 // ---- record layouts ------------------------------------------------------------------------
 
@@ -74,6 +79,10 @@ const std::vector<RegistroArchivo> &RegistrosArchivo();
 // The layout of a record code; nullptr for an unknown code.
 const RegistroArchivo *RegistroDeCodigo(const QString &codigo);
 
+// A field's value as the file writes it, before quoting: see FormaCampo. An amount that
+// FormatearImporte cannot write raises its engine error.
+QString TextoDeCampo(FormaCampo forma, const eng::Field *campo);
+
 // ---- writer --------------------------------------------------------------------------------
 
 // What the disk window offers the writer to show its progress. Any of them may be empty.
@@ -86,13 +95,15 @@ struct ProgresoArchivo {
 struct ResultadoArchivo {
     enum class Falla {
         Ninguna,
-        Disco,   // the file could not be created, written or completed
-        Datos,   // a text of the tables cannot be written in Windows-1252
+        Disco,          // the file could not be created, written or completed
+        Datos,          // a text of the tables cannot be written in Windows-1252
+        Verificacion,   // the file written, read back, is not what the tables hold
     };
     int codigo = 0;          // 0 written and complete; 3 not written
     Falla falla = Falla::Ninguna;
     QString motivo;          // why not, in Spanish ("\r" line breaks), for the user
     QString ruta;            // the file's full path (written or intended)
+    QList<int> registros;    // records written of each layout, in the order of RegistrosArchivo()
     bool ok() const { return codigo == 0; }
 };
 

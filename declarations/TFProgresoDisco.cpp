@@ -2,6 +2,7 @@
 #include "ui_TFProgresoDisco.h"
 
 #include "data/ArchivoDeclaracion.h"
+#include "data/VerificacionDeclaracion.h"
 #include "data/Messages.h"
 #include "data/TDModulo.h"
 #include "declarations/TQRDeclaracionJurada.h"
@@ -10,6 +11,7 @@
 #include "ui/Ocupado.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -89,7 +91,8 @@ void TFProgresoDisco::BComenzarClick()
             ui->ProgressBar1->hide();
             ui->ProgressBar1->setPosicion(0);
         };
-        resultado = ddjj::GenerarArchivoDeclaracion(codigo, carpeta, progreso);
+        // The file is read back and checked against the declaration before it counts as written.
+        resultado = ddjj::GenerarArchivoVerificado(codigo, carpeta, carpetaDatos_, progreso);
     }
     if (!resultado.ok()) {
         // Still ready for another try: the bar may have been hidden before the file failed.
@@ -109,8 +112,24 @@ void TFProgresoDisco::BComenzarClick()
     QRDeclaracionJurada->QRLvacio.Caption = TQRDeclaracionJurada::LineaPeriodoVacio(
         TDModulo::instance()->TAnticipos->field(QStringLiteral("Total_retenido"))->asFloat());
     QRDeclaracionJurada->Orientation = informe::Orientacion::Vertical;
+    QString pdf, errorPdf;
+    const bool pdfGuardado = GuardarCopias(codigo, pdf, errorPdf);
     MostrarCopia(TQRDeclaracionJurada::kParaKaru);
     MostrarCopia(TQRDeclaracionJurada::kParaAgente);
+    // The declaration file stands whatever became of its PDF.
+    if (!pdfGuardado)
+        Aviso(kPdfNoGuardado.arg(QDir::toNativeSeparators(pdf), errorPdf));
+}
+
+bool TFProgresoDisco::GuardarCopias(const QString &codigo, QString &ruta, QString &error)
+{
+    ruta = ddjj::RutaFormularioPdf(carpetaDatos_, codigo);
+    if (!QDir().mkpath(QFileInfo(ruta).path())) {
+        error = QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(QFileInfo(ruta).path()));
+        return false;
+    }
+    return QRDeclaracionJurada->ExportarCopias(ruta, {TQRDeclaracionJurada::kParaKaru, TQRDeclaracionJurada::kParaAgente},
+                                               &error);
 }
 
 void TFProgresoDisco::MostrarCopia(const QString &para)

@@ -29,6 +29,10 @@ public:
     static inline const QString kDiscoNoDisponible =
         QStringLiteral("\rEl Disco no se Encuentra en Condiciones\rde Almacenar la Información Solicitada.");
     static inline const QString kTituloDisco = QStringLiteral("Atencion");
+    // When the copy of the form kept in the data folder could not be written.
+    static inline const QString kPdfNoGuardado =
+        QStringLiteral("\rNo se pudo Guardar la Copia en PDF del Formulario\r%1\r\r%2\r\r"
+                       "El Archivo de la Declaración fue Generado Correctamente.");
 
     // The printed form previewed after a complete file (set by the program).
     TQRDeclaracionJurada *QRDeclaracionJurada = nullptr;
@@ -51,6 +55,8 @@ private:
     // cannot be created).
     QString CarpetaPorDefecto() const;
     void MostrarCopia(const QString &para);
+    // Keeps the two copies as one PDF in the data folder; false with the reason otherwise.
+    bool GuardarCopias(const QString &codigo, QString &ruta, QString &error);
 
     std::unique_ptr<Ui::TFProgresoDisco> ui;
     QString carpetaDatos_;   // the data folder: the alias's folder, read at every activation

@@ -236,7 +236,19 @@ void TQRDeclaracionJurada::Preview(QWidget *padre)
 
 bool TQRDeclaracionJurada::ExportarPdf(const QString &ruta, QString *error)
 {
+    return ExportarCopias(ruta, {QRLPara.Caption}, error);
+}
+
+bool TQRDeclaracionJurada::ExportarCopias(const QString &ruta, const QStringList &para, QString *error)
+{
     if (!guardarPdf)
         throw std::logic_error("TQRDeclaracionJurada: the report engine's PDF output was never set");
-    return guardarPdf(Modelo(), ruta, error);
+    const QString antes = QRLPara.Caption;
+    QList<informe::Pagina> copias;
+    for (const QString &p : para) {
+        QRLPara.Caption = p;
+        copias << Modelo();
+    }
+    QRLPara.Caption = antes;
+    return guardarPdf(copias, ruta, error);
 }

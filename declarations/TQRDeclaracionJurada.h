@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,11 +43,14 @@ public:
     void Preview(QWidget *padre = nullptr);
     // Writes the form as a PDF file; false with the reason when it could not.
     bool ExportarPdf(const QString &ruta, QString *error = nullptr);
+    // Writes one copy of the form per recipient line, in that order, as one PDF file (the
+    // recipient line is left as it was); false with the reason when it could not.
+    bool ExportarCopias(const QString &ruta, const QStringList &para, QString *error = nullptr);
 
     // The report engine's entry points, set by the program when it creates the form; using
     // one that was never set is a programming error (std::logic_error).
     std::function<void(const informe::Pagina &, QWidget *)> previsualizar;
-    std::function<bool(const informe::Pagina &, const QString &, QString *)> guardarPdf;
+    std::function<bool(const QList<informe::Pagina> &, const QString &, QString *)> guardarPdf;
 
     // The date of printing: the system date.
     std::function<QDate()> hoy = [] { return QDate::currentDate(); };

@@ -257,28 +257,42 @@ bool Imprimir(QPrinter &impresora, const Pagina &pagina)
 
 bool GuardarPdf(const Pagina &pagina, const QString &ruta, QString *error)
 {
+    return GuardarPdf(QList<Pagina>{pagina}, ruta, error);
+}
+
+bool GuardarPdf(const QList<Pagina> &formularios, const QString &ruta, QString *error)
+{
     QSaveFile archivo(ruta);
     auto fallar = [&](const QString &porque) {
         if (error)
             *error = porque;
         return false;
     };
+    if (formularios.isEmpty())
+        return fallar(QStringLiteral("No hay formularios que guardar."));
     if (!archivo.open(QIODevice::WriteOnly))
         return fallar(archivo.errorString());
     {
+        const Pagina &primero = formularios.first();
         QPdfWriter pdf(&archivo);
         pdf.setResolution(1200);
-        pdf.setPageLayout(QPageLayout(TamanioPagina(pagina), OrientacionQt(pagina), QMarginsF()));
-        pdf.setTitle(pagina.titulo);
+        pdf.setPageLayout(QPageLayout(TamanioPagina(primero), OrientacionQt(primero), QMarginsF()));
+        pdf.setTitle(primero.titulo);
         pdf.setCreator(kTituloAplicacion);
         QPainter painter;
         if (!painter.begin(&pdf))
             return fallar(archivo.errorString());
-        const int paginas = int(Disponer(pagina).size());
-        for (int i = 0; i < paginas; ++i) {
-            if (i > 0)
-                pdf.newPage();
-            PintarPagina(painter, pagina, i);
+        bool primeraHoja = true;
+        for (const Pagina &pagina : formularios) {
+            const int paginas = int(Disponer(pagina).size());
+            for (int i = 0; i < paginas; ++i) {
+                if (!primeraHoja) {
+                    pdf.setPageLayout(QPageLayout(TamanioPagina(pagina), OrientacionQt(pagina), QMarginsF()));
+                    pdf.newPage();
+                }
+                primeraHoja = false;
+                PintarPagina(painter, pagina, i);
+            }
         }
         painter.end();
     }

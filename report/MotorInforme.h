@@ -44,6 +44,8 @@ bool Imprimir(QPrinter &impresora, const Pagina &pagina);
 // Writes the form as a PDF file. The file appears under its name only when complete; false
 // (with the reason in *error) when it could not be written.
 bool GuardarPdf(const Pagina &pagina, const QString &ruta, QString *error = nullptr);
+// The same for several forms, the pages of each after those of the one before.
+bool GuardarPdf(const QList<Pagina> &formularios, const QString &ruta, QString *error = nullptr);
 
 // Shows the form in a modal preview, from which the user prints it on the host's printers or
 // saves it as PDF; returns when the preview is closed.

@@ -46,7 +46,9 @@ protected:
     void SetUp() override
     {
         Declaracion::SetUp();
-        form.guardarPdf = informe::GuardarPdf;
+        form.guardarPdf = [](const QList<informe::Pagina> &copias, const QString &ruta, QString *error) {
+            return informe::GuardarPdf(copias, ruta, error);
+        };
         form.hoy = [] { return QDate(2005, 4, 10); };
     }
 

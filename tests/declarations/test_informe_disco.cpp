@@ -9,7 +9,9 @@
 #include "declarations/TFGenerar_Informes.h"
 #include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
+#include "data/VerificacionDeclaracion.h"
 #include "tests/declarations/BytesDeclaracion.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/Programa.h"
 #include "ui/BarraProgreso.h"
 #include "ui/DBEdit.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QTimer>
 #include <QPushButton>
 #include <QTest>
@@ -738,4 +741,226 @@ TEST_F(InformeDisco, TheReportEnginesPreviewShowsEachCopyOverTheDiskWindow)
     EXPECT_EQ(vistas, QStringList({QStringLiteral("Resumen de Operaciones Para la K.A.R.U."),
                                    QStringLiteral("Resumen de Operaciones Para el Agente de Retención")}));
     ComprobarCajas(msgs, {});
+}
+
+// ---- the file checked before it counts as written, and the command line's check ------------
+
+// The program's own command line on a file: its exit code and what it printed.
+struct Veredicto {
+    bool normal = false;   // ended by itself, not by a signal
+    int codigo = -1;
+    QString texto;
+};
+static Veredicto Verificar(const QString &ruta)
+{
+    QProcess p;
+    p.start(QDir(QStringLiteral(DDJJ_BASE_ENTREGADA)).filePath(QStringLiteral("../ddjj-escribanos")),
+            {QStringLiteral("--verificar"), ruta});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+TEST_F(InformeDisco, AFileWrittenByTheWindowPassesVerificarAndEachDamageIsNamed)
+{
+    Marzo();
+    EnDisco(2011, 3, [&](QDialog &w) {
+        ElegirCarpeta(w, Salida());
+        Clic(Control(&w, QStringLiteral("BComenzar")));
+        Clic(Control(&w, QStringLiteral("BVolver")));
+    });
+    ComprobarCajas(msgs, {});
+    const QString nombre = QStringLiteral("1") + CodigoMarzo() + QStringLiteral(".dep");
+    const QString ruta = QDir(Salida()).filePath(nombre);
+    const QByteArray sano = Leer(ruta);
+    ASSERT_FALSE(sano.isEmpty());
+
+    const Veredicto bien = Verificar(ruta);
+    EXPECT_TRUE(bien.normal);
+    EXPECT_EQ(bien.codigo, 0) << bien.texto.toStdString();
+    EXPECT_TRUE(bien.texto.contains(QStringLiteral("Código de Control: ") + CodigoMarzo())) << bien.texto.toStdString();
+    EXPECT_TRUE(bien.texto.contains(QStringLiteral("Resultado: el archivo es correcto."))) << bien.texto.toStdString();
+
+    auto cambiar = [&](const QByteArray &de, const QByteArray &a) {
+        QByteArray b = sano;
+        EXPECT_TRUE(b.contains(de)) << de.toStdString();
+        return b.replace(de, a);
+    };
+    auto sinLinea = [&](const QByteArray &empieza) {
+        QList<QByteArray> lineas = sano.split('\n');
+        lineas.removeIf([&](const QByteArray &l) { return l.startsWith(empieza); });
+        return lineas.join('\n');
+    };
+    const QByteArray linea2 = sano.split('\n').value(1);
+    const struct {
+        const char *caso;
+        QByteArray bytes;      // written under the file's name in another folder
+        bool existe = true;
+        QString nombra;        // what the report must name
+    } casos[] = {
+        {"a deed's total a cent more", cambiar("'150000.00','1500.00';", "'150000.01','1500.00';"), true,
+         QStringLiteral("el campo \"Monto Total Escrituras\" del registro 0136 es 200000.50 y los registros 0137 suman "
+                        "200000.51")},
+        {"a deed's withheld amount a cent more", cambiar("'50000.50','500.25';", "'50000.50','500.26';"), true,
+         QStringLiteral("Línea 2: el Código de Control es %1 y los datos del archivo").arg(CodigoMarzo())},
+        {"the auctioneer's record removed", sinLinea("'0141'"), true,
+         QStringLiteral("el campo \"Total Sujeto a Retención de Martilleros\" del registro 0136 es 10000.00 y los "
+                        "registros 0141 suman 0.00")},
+        {"a deed's record removed", sinLinea("'0137','" + QByteArray::number(e102)), true,
+         QStringLiteral("el registro 0138 es de la escritura %1 y sigue a la escritura %2").arg(e102).arg(e101)},
+        {"LF line ends", QByteArray(sano).replace("\r\n", "\n"), true, QStringLiteral("Línea 1: termina sin CR LF")},
+        {"a line 2 one character short", cambiar(linea2, linea2.left(4) + "\r"), true,
+         QStringLiteral("Línea 2: \"%1\" no es un Código de Control cifrado").arg(QString::fromLatin1(linea2.left(4)))},
+        {"cut short", sano.left(sano.size() / 2), true, QStringLiteral("Falta la línea final \"Eof\".")},
+        {"empty", QByteArray(), true, QStringLiteral("El archivo está vacío.")},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(300, '\xff'), true,
+         QStringLiteral("no es un archivo de texto: tiene un byte 0 en la línea 3")},
+        {"missing", QByteArray(), false, QStringLiteral("no existe")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString otra = QDir(carpeta.path()).filePath(QStringLiteral("dañado"));
+        QDir(otra).removeRecursively();
+        QDir().mkpath(otra);
+        const QString danado = QDir(otra).filePath(nombre);
+        if (c.existe) {
+            QFile f(danado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const Veredicto s = Verificar(danado);
+        EXPECT_TRUE(s.normal) << "no crash";
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.texto.contains(c.nombra)) << s.texto.toStdString();
+        EXPECT_TRUE(s.texto.contains(QStringLiteral("Resultado: el archivo tiene"))) << s.texto.toStdString();
+        EXPECT_LE(s.texto.count(u'\n'), ddjj::kProblemasMostrados + 5) << "a long list is cut";
+    }
+    const Veredicto uso = Verificar(QString());
+    EXPECT_TRUE(uso.normal);
+    EXPECT_EQ(uso.codigo, 1) << "an empty name is a missing file";
+}
+
+TEST_F(InformeDisco, TheCheckAgainstTheTablesNamesWhatDiffers)
+{
+    Marzo();
+    ASSERT_TRUE(dm().TAnticipos->locate({QStringLiteral("Anio"), QStringLiteral("Anticipo")}, {2011, 3}));
+    dm().FiltrarEscriturasDelAnticipo();
+    const ddjj::ResultadoArchivo r = ddjj::GenerarArchivoDeclaracion(CodigoMarzo(), Salida());
+    ASSERT_TRUE(r.ok()) << r.motivo.toStdString();
+    ddjj::DeclaracionEsperada e = ddjj::EsperadaDeLasTablas(CodigoMarzo(), r);
+    dm().QuitarFiltroEscrituras();
+    EXPECT_EQ(e.registros, QList<int>({1, 1, 2, 3, 2, 1, 1, 1}));
+    EXPECT_TRUE(ddjj::VerificarArchivoDeclaracion(r.ruta, e).sana());
+
+    e.codigo = QStringLiteral("6871696459");
+    e.escribano[0] = QStringLiteral("GARCIA LUIS");
+    e.totalRetenido = QStringLiteral("2000.26");
+    e.registros[4] = 3;
+    const ddjj::Verificacion v = ddjj::VerificarArchivoDeclaracion(r.ruta, e);
+    EXPECT_EQ(v.problemas,
+              QStringList({QStringLiteral("Línea 2: el Código de Control es %1 y el de la declaración es 6871696459.")
+                               .arg(CodigoMarzo()),
+                           QStringLiteral("Línea 4: el campo \"Apellido y Nombre\" del registro 120 es \"GARCIA LUIS "
+                                          "ALBERTO\" y en las tablas es \"GARCIA LUIS\"."),
+                           QStringLiteral("Los registros 0137 suman 2000.25 en \"Importe Retenido\" y el Total Retenido "
+                                          "de la declaración es 2000.26."),
+                           QStringLiteral("El archivo tiene 2 registros 0139 (Parte) y se escribieron 3.")}));
+}
+
+TEST_F(InformeDisco, AFileThatFailsItsCheckIsAFailedWrite)
+{
+    Marzo();
+    // A deed changed after its declaration was made (an old database restored, say): the
+    // declaration's total no longer is the sum of its deeds.
+    eng::Query q(dm().Sesion1);
+    q.setDatabaseName(TDModulo::kAlias);
+    q.setSql(QStringLiteral("update TEscrituras set Monto_total_escritura = 150000.01 where Numero_escritura = 101"));
+    q.execSql();
+    dm().TEscrituras->refresh();
+    EnDisco(2011, 3, [&](QDialog &w) {
+        ElegirCarpeta(w, Salida());
+        Clic(Control(&w, QStringLiteral("BComenzar")));
+        ComprobarCajas(msgs, {AvisoEsperado(TFProgresoDisco::kDiscoNoDisponible, TFProgresoDisco::kTituloDisco)});
+        EXPECT_TRUE(Listo(w));
+        Clic(Control(&w, QStringLiteral("BVolver")));
+    });
+    EXPECT_TRUE(copias.empty()) << "no form previewed";
+    EXPECT_TRUE(Archivos(Salida()).isEmpty()) << "the file is removed";
+    EXPECT_FALSE(QFileInfo::exists(ddjj::RutaFormularioPdf(carpeta.base(), CodigoMarzo())));
+    // The reason is kept in the data folder for support.
+    const QString log = QString::fromUtf8(Leer(ddjj::RutaRegistroVerificacion(carpeta.base())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Declaración: año 2011, anticipo 3"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(QDir(Salida()).filePath(QStringLiteral("1") + CodigoMarzo()))))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("el campo \"Monto Total Escrituras\" del registro 0136 es 200000.50 y los "
+                                            "registros 0137 suman 200000.51")))
+        << log.toStdString();
+}
+
+// ---- the two copies kept as one PDF ---------------------------------------------------------
+
+TEST_F(InformeDisco, TheTwoCopiesAreKeptAsOnePdfInTheDataFolder)
+{
+    Marzo();
+    form().guardarPdf = [](const QList<informe::Pagina> &copias, const QString &ruta, QString *error) {
+        return informe::GuardarPdf(copias, ruta, error);
+    };
+    for (int vez = 0; vez < 2; ++vez) {   // written again: replaced whole
+        copias.clear();
+        EnDisco(2011, 3, [&](QDialog &w) {
+            ElegirCarpeta(w, Salida());
+            Clic(Control(&w, QStringLiteral("BComenzar")));
+            Clic(Control(&w, QStringLiteral("BVolver")));
+        });
+        ComprobarCajas(msgs, {});
+        ASSERT_EQ(copias.size(), 2u);
+    }
+    const QString pdf = ddjj::RutaFormularioPdf(carpeta.base(), CodigoMarzo());
+    EXPECT_EQ(pdf, QDir(carpeta.base()).filePath(QStringLiteral("formularios/1") + CodigoMarzo() + QStringLiteral(".pdf")));
+    EXPECT_EQ(Archivos(QFileInfo(pdf).path()), QStringList{QFileInfo(pdf).fileName()}) << "no temporary file left";
+    EXPECT_EQ(Archivos(Salida()), QStringList{QStringLiteral("1") + CodigoMarzo() + QStringLiteral(".dep")})
+        << "nothing but the file on the destination";
+
+    const TextoPdf t = LeerTextoPdf(pdf);
+    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    ASSERT_EQ(t.paginas.size(), 2);
+    QStringList paginas[2];
+    for (int i = 0; i < 2; ++i)
+        for (const auto &linea : t.paginas[i]) {
+            QStringList palabras;
+            for (const PalabraPdf &p : linea)
+                palabras << p.texto;
+            paginas[i] << palabras.join(u' ');
+        }
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Para la K.A.R.U."))) << paginas[0].join(u'\n').toStdString();
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Para el Agente de Retención"))) << paginas[1].join(u'\n').toStdString();
+    QStringList primera = paginas[0];
+    primera.replace(primera.indexOf(QStringLiteral("Para la K.A.R.U.")), QStringLiteral("Para el Agente de Retención"));
+    EXPECT_EQ(primera, paginas[1]) << "the copies differ only in the recipient line";
+    EXPECT_TRUE(paginas[0].join(u' ').contains(CodigoMarzo()));
+}
+
+TEST_F(InformeDisco, APdfThatCannotBeKeptIsReportedAndTheFileStands)
+{
+    Marzo();
+    form().guardarPdf = [](const QList<informe::Pagina> &copias, const QString &ruta, QString *error) {
+        return informe::GuardarPdf(copias, ruta, error);
+    };
+    // A file where the folder of the forms should be.
+    const QString formularios = QDir(carpeta.base()).filePath(QStringLiteral("formularios"));
+    {
+        QFile f(formularios);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EnDisco(2011, 3, [&](QDialog &w) {
+        ElegirCarpeta(w, Salida());
+        Clic(Control(&w, QStringLiteral("BComenzar")));
+        // Both copies were previewed, then the PDF's failure was told.
+        EXPECT_EQ(copias.size(), 2u);
+        const QString pdf = QDir::toNativeSeparators(QDir(formularios).filePath(QStringLiteral("1") + CodigoMarzo() + QStringLiteral(".pdf")));
+        ComprobarCajas(msgs, {AvisoEsperado(TFProgresoDisco::kPdfNoGuardado.arg(
+                                  pdf, QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(formularios))))});
+        EXPECT_FALSE(Control(&w, QStringLiteral("Memo1"))->isHidden()) << "still done: the file was written";
+        Clic(Control(&w, QStringLiteral("BVolver")));
+    });
+    EXPECT_EQ(Archivos(Salida()), QStringList{QStringLiteral("1") + CodigoMarzo() + QStringLiteral(".dep")});
 }
