@@ -15,6 +15,7 @@
 #include "app/Aplicacion.h"
 #include "bench/ComunBench.h"
 #include "data/ArchivoDeclaracion.h"
+#include "data/VerificacionDeclaracion.h"
 #include "declarations/TFGenerar_Informes.h"
 #include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
@@ -272,9 +273,9 @@ void VentanaDisco()
     QDir().mkpath(QFileInfo(ref.salida).path());
 
     // The writer alone, inside the program: the deeds filtered as the report chooser leaves them.
-    std::vector<double> escritor, ventana, referencia;
+    std::vector<double> escritor, ventana, referencia, comprobar, copiasPdf;
     ddjj::ResultadoArchivo r;
-    bool bien = true;
+    bool bien = true, sano = true;
     {
         dm->FiltrarEscriturasDelAnticipo();
         const QString codigo = ddjj::CodigoControl();
@@ -288,6 +289,19 @@ void VentanaDisco()
             reloj.start();
             bien = ref.Correr() && bien;
             referencia.push_back(reloj.nsecsElapsed() / 1e6);
+        }
+        // The two steps the click adds after the writer: the file read back and checked, and
+        // the two copies kept as one PDF.
+        dm->AbrirRepDdjj();
+        const ddjj::DeclaracionEsperada esperada = ddjj::EsperadaDeLasTablas(codigo, r);
+        const QString pdf = QDir(destino).filePath(QStringLiteral("copias.pdf"));
+        for (int i = 0; i < kVeces; ++i) {
+            reloj.start();
+            sano = ddjj::VerificarArchivoDeclaracion(r.ruta, esperada).sana() && sano;
+            comprobar.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.start();
+            app.QRDeclaracionJurada->ExportarCopias(pdf, {TQRDeclaracionJurada::kParaKaru, TQRDeclaracionJurada::kParaAgente});
+            copiasPdf.push_back(reloj.nsecsElapsed() / 1e6);
         }
         dm->QuitarFiltroEscrituras();
     }
@@ -316,6 +330,10 @@ void VentanaDisco()
     Linea(QStringLiteral("\"&Comenzar a Generar\" hasta la primera copia (ref.: sqlite3)"), MedianaDe(ventana),
           MedianaDe(referencia), QStringLiteral("ms"));
     Nota(MismasLineas(r, ref, bien));
+    Nota(QStringLiteral("de ellos: el archivo leído de nuevo y comprobado %1 ms (%2); las dos copias en PDF %3 ms")
+             .arg(MedianaDe(comprobar), 0, 'f', 1)
+             .arg(sano ? QStringLiteral("correcto") : QStringLiteral("NO correcto"))
+             .arg(MedianaDe(copiasPdf), 0, 'f', 1));
 }
 
 } // namespace bench
