@@ -41,7 +41,10 @@ QList<TableDef> build()
                    integer("Numero_sellado"), integer("Numero_escritura"), text("Nro_escritura_str", 20),
                    text("Fecha_escri_str", 10)},
                   {pk({"Id_escritura"}), ix("indx_idEscribano", {"Id_escribano", "Nro_escritura_str"}, true),
-                   ix("indx_AnioAnticipo", {"Anio", "Anticipo"})}};
+                   // The deeds of a declaration, and the undeclared deeds of one month as the
+                   // totals and the stamping select them (year and month of the date text).
+                   ix("indx_AnioAnticipo", {"Anio", "Anticipo", "substr(Fecha_escri_str, 7, 4)",
+                                            "substr(Fecha_escri_str, 4, 2)"})}};
     t << TableDef{QStringLiteral("TActos"), QStringLiteral("TActos.DB"),
                   {ai("Id_acto"), integer("Id_escritura"), integer("Id_tipo_acto"), real("Monto_acto"),
                    text("Marca", 1)},
