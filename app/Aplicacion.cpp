@@ -2,6 +2,8 @@
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
+#include "declarations/TFAdmDDJJ.h"
+#include "declarations/TFAlta_Declaraciones_Juradas.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -20,9 +22,12 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    p->FAdmDDJJ = new TFAdmDDJJ(p);
+    auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
+    p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
 }
 
 Aplicacion::~Aplicacion()

@@ -3,6 +3,7 @@
 #include "data/Messages.h"
 #include "data/TDModulo.h"
 #include "data/engine/Errors.h"
+#include "declarations/TFAdmDDJJ.h"
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"

@@ -7,6 +7,7 @@ class QAction;
 class QToolButton;
 class QDialog;
 class TFAcercaDe;
+class TFAdmDDJJ;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -23,7 +24,7 @@ public:
     TFPadronPersonas *FPadronPersonas = nullptr;
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
     QDialog *FAdmEscrituras = nullptr;
-    QDialog *FAdmDDJJ = nullptr;
+    TFAdmDDJJ *FAdmDDJJ = nullptr;
     QDialog *FCopia_Respaldo = nullptr;
     QDialog *FRecuperar_Backup = nullptr;
     QDialog *FReparacion = nullptr;

@@ -86,4 +86,6 @@ QString PatronBusqueda(const QString &text)
     return QChar(u'%') + patron + QChar(u'%');
 }
 
+QString MesDosDigitos(const QString &mes) { return mes.size() == 1 ? QLatin1Char('0') + mes : mes; }
+
 } // namespace ddjj

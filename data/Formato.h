@@ -32,4 +32,8 @@ QString FormatearImporte(double value);
 // no search is to be run.
 QString PatronBusqueda(const QString &text);
 
+// A month number as the declaration queries compare it with a deed's date text: two digits,
+// a "0" put in front of a single digit ("3" gives "03").
+QString MesDosDigitos(const QString &mes);
+
 } // namespace ddjj

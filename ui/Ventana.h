@@ -15,7 +15,8 @@ public:
     // Called by exec(), before the user can act; runs inside the handler guard.
     virtual void FormActivate() {}
 
-    // Fixes the window's size to its layout's and centres it on the main window.
+    // Fixes the window's size to its layout's and centres it on the main window; a window
+    // whose .ui gives it the dynamic property posicionFija (a point) opens there instead.
     void Centrar();
 };
 

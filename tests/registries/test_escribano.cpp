@@ -1,6 +1,6 @@
 // The notary window, driven through the main window's "&Escribano" command.
 #include "registries/TFEscribano.h"
-#include "tests/registries/Programa.h"
+#include "tests/support/Programa.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // person would. Every test runs once for each registry, from the table below.
 #include "ui/DBCombos.h"
 #include "ui/DBGrid.h"
-#include "tests/registries/Programa.h"
+#include "tests/support/Programa.h"
 
 #include <QAction>
 #include <QComboBox>

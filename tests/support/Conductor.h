@@ -22,6 +22,10 @@ void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Clicks a row of a grid (in its first column).
 class QTableView;
 void ClicFila(QTableView *grid, int row);
+// Picks an entry of a combo box from its drop-down list, as a person does: opens the list
+// and clicks the entry with that text (fails the test when there is none).
+class QComboBox;
+void Elegir(QComboBox *combo, const QString &text);
 // Clicks a control (which takes the focus) and types `text` over what it showed.
 void Escribir(QWidget *control, const QString &text);
 // The focused control's component name ("" when nothing has the focus).

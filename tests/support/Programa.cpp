@@ -1,4 +1,4 @@
-#include "tests/registries/Programa.h"
+#include "tests/support/Programa.h"
 #include "data/engine/Table.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ void Programa::IngresarEscribano()
     msgs.shown.clear();
 }
 
-void Programa::AgregarFila(const QString &tableFile, const QVariantMap &values)
+qint64 Programa::AgregarFila(const QString &tableFile, const QVariantMap &values)
 {
     eng::Table t(dm().Sesion1);
     t.setDatabaseName(TDModulo::kAlias);
@@ -41,7 +41,9 @@ void Programa::AgregarFila(const QString &tableFile, const QVariantMap &values)
         t.field(it.key())->setValue(it.value());
     t.post();
     t.flushBuffers();
+    const qint64 clave = t.fields().first()->asInteger();
     t.close();
+    return clave;
 }
 
 QString Valor(eng::Dataset *t, const QString &field) { return t->field(field)->asString(); }

@@ -24,8 +24,9 @@ protected:
 
     // Enters the notary through the "&Escribano" command and saves it.
     void IngresarEscribano();
-    // Adds a row straight into a table file (test data, not a user's step).
-    void AgregarFila(const QString &tableFile, const QVariantMap &values);
+    // Adds a row straight into a table file (test data, not a user's step); returns the value
+    // of its first field (the auto-increment key where the table has one).
+    qint64 AgregarFila(const QString &tableFile, const QVariantMap &values);
 
     Carpeta carpeta;
     FakeMessages msgs;
