@@ -4,6 +4,8 @@
 #include "data/TDModulo.h"
 #include "declarations/TFAdmDDJJ.h"
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
+#include "deeds/TFEscriturasporAnticipo.h"
+#include "deeds/TFVerEscritura.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -24,10 +26,13 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FAcercaDe = new TFAcercaDe(p);
     p->FAdmDDJJ = new TFAdmDDJJ(p);
     auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
+    auto *escriturasporAnticipo = new TFEscriturasporAnticipo(p);
+    auto *verEscritura = new TFVerEscritura(p);
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
     p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
+    escriturasporAnticipo->FVerEscritura = verEscritura;
 }
 
 Aplicacion::~Aplicacion()
