@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev \
 	libsqlite3-dev sqlite3 libjpeg62-turbo-dev libgtest-dev libbenchmark-dev \
-	fonts-liberation fonts-dejavu-core xvfb xauth
+	fonts-liberation fonts-dejavu-core fonts-wine poppler-utils xvfb xauth x11-utils
 
 .PHONY: run test build deps bench clean
 

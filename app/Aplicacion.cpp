@@ -4,6 +4,7 @@
 #include "data/TDModulo.h"
 #include "declarations/TFAdmDDJJ.h"
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
+#include "declarations/TQRDeclaracionJurada.h"
 #include "deeds/TFEscriturasporAnticipo.h"
 #include "deeds/TFVerEscritura.h"
 #include "registries/TFDatosMartilleroVendedor.h"
@@ -11,6 +12,7 @@
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
+#include "report/MotorInforme.h"
 
 Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
 {
@@ -28,6 +30,10 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
     auto *escriturasporAnticipo = new TFEscriturasporAnticipo(p);
     auto *verEscritura = new TFVerEscritura(p);
+    // Last, the printed form, which the report engine previews, prints and writes as PDF.
+    QRDeclaracionJurada = new TQRDeclaracionJurada(p);
+    QRDeclaracionJurada->previsualizar = informe::Previsualizar;
+    QRDeclaracionJurada->guardarPdf = informe::GuardarPdf;
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;

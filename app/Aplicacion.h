@@ -6,6 +6,7 @@
 
 class TFPrincipal;
 class TDModulo;
+class TQRDeclaracionJurada;
 
 struct Aplicacion {
     // programFolder: where "Base" lies; configDir: the engine configuration (empty: user's).
@@ -14,4 +15,5 @@ struct Aplicacion {
 
     TFPrincipal *principal = nullptr;
     TDModulo *modulo = nullptr;
+    TQRDeclaracionJurada *QRDeclaracionJurada = nullptr;   // the printed form, created last
 };

@@ -1,14 +1,23 @@
 #pragma once
-// The about box: names the system and its version; no data, no effect.
-#include <QDialog>
+// The about box: names the system and its version; no data, no effect. "&Volver" closes it.
+#include "ui/Ventana.h"
+
+#include <memory>
 
 class QLabel;
 class QToolButton;
 
-class TFAcercaDe : public QDialog {
+namespace Ui {
+class TFAcercaDe;
+}
+
+class TFAcercaDe : public Ventana {
     Q_OBJECT
 public:
     explicit TFAcercaDe(QWidget *parent = nullptr);
+    ~TFAcercaDe() override;
+
+    void FormActivate() override;
 
     QLabel *LTitulo = nullptr;
     QLabel *ImgLogo = nullptr;
@@ -16,6 +25,6 @@ public:
     QLabel *LOrganismo = nullptr;
     QLabel *LVersion = nullptr;
 
-protected:
-    void showEvent(QShowEvent *e) override;
+private:
+    std::unique_ptr<Ui::TFAcercaDe> ui;
 };

@@ -8,19 +8,16 @@
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
 #include "ui/Guard.h"
+#include "ui/Recursos.h"
+#include "ui_TFPrincipal.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QApplication>
-#include <QFrame>
-#include <QLabel>
+#include <QGuiApplication>
 #include <QLocale>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -28,142 +25,60 @@ namespace {
 const QString kFaltanArchivos = QStringLiteral(
     "\rNo se ha/n Encontrado el/los Archivo/s de la Base de Datos.\r\r"
     "Se habilitará solo la opción de Recuperación de Copia de Respaldo.");
-
-QLabel *Rotulo(const QString &text, int pointSize, bool bold, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 } // namespace
 
-TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
+TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFPrincipal>())
 {
-    setObjectName(QStringLiteral("FPrincipal"));
     // Process-wide formats: numbers and dates are written by our own formatter (decimal
     // point, blank thousands, DD/MM/YYYY) whatever the system's regional settings say; Qt's
     // own conversions use the C locale.
     QLocale::setDefault(QLocale::c());
-    setWindowTitle(QStringLiteral("Escribanos - Declaraciones Juradas"));
+    CargarRecursos();   // the pictures the .ui file names
+    ui->setupUi(this);
+    // Fixed size, minimise allowed, no maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto action = [this](const QString &name, const QString &text, void (TFPrincipal::*handler)()) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(name);
+    MEscribano = ui->MEscribano;
+    MEscrituras = ui->MEscriturasMenu->menuAction();
+    MEscrituras->setObjectName(QStringLiteral("MEscrituras"));
+    MAdmEscrituras = ui->MAdmEscrituras;
+    MAdmDDJJ = ui->MAdmDDJJ;
+    MPadronPersonas = ui->MPadronPersonas;
+    MPadronMartilleros = ui->MPadronMartilleros;
+    MReparar = ui->MReparar;
+    MCopiaRespaldo = ui->MCopiaRespaldo;
+    MRecuperar = ui->MRecuperar;
+    MSalir = ui->MSalir;
+    MAcercaDe = ui->MAcercaDe;
+    SBPadronPersonas = ui->SBPadronPersonas;
+    SBPadronMartilleroVendedor = ui->SBPadronMartilleroVendedor;
+    SBAdmEscrituras = ui->SBAdmEscrituras;
+    SBAdmddjj = ui->SBAdmddjj;
+    SBSalir = ui->SBSalir;
+
+    // The commands (the toolbar buttons trigger their menu items: see the .ui file).
+    auto comando = [this](QAction *a, void (TFPrincipal::*handler)()) {
         connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        return a;
     };
+    comando(MEscribano, &TFPrincipal::MEscribanoClick);
+    comando(MReparar, &TFPrincipal::MRepararClick);
+    comando(MCopiaRespaldo, &TFPrincipal::MCopiaRespaldoClick);
+    comando(MRecuperar, &TFPrincipal::MRecuperarClick);
+    comando(MSalir, &TFPrincipal::MSalirClick);
+    comando(MAcercaDe, &TFPrincipal::MAcercaDeClick);
     // A menu item that shows the window the member points to (read when triggered: the
     // windows are created after the main window).
-    auto show = [this](const QString &name, const QString &text, auto member, const QString &icon) {
-        auto *a = new QAction(QIcon(icon), text, this);
-        a->setObjectName(name);
+    auto mostrar = [this](QAction *a, auto member) {
         connect(a, &QAction::triggered, this, [this, member] { Guarded([this, member] { Mostrar(this->*member); }); });
-        return a;
     };
-
-    QMenu *admin = menuBar()->addMenu(QStringLiteral("&Administración"));
-    admin->setObjectName(QStringLiteral("MAdministracion"));
-    MReparar = action("MReparar", QStringLiteral("&Reparar Base de Datos"), &TFPrincipal::MRepararClick);
-    MCopiaRespaldo = action("MCopiaRespaldo", QStringLiteral("&Generar Copia de Respaldo"), &TFPrincipal::MCopiaRespaldoClick);
-    MRecuperar = action("MRecuperar", QStringLiteral("R&ecuperar desde Copia de Respaldo"), &TFPrincipal::MRecuperarClick);
-    admin->addActions({MReparar, MCopiaRespaldo, MRecuperar});
-
-    MEscribano = action("MEscribano", QStringLiteral("&Escribano"), &TFPrincipal::MEscribanoClick);
-    menuBar()->addAction(MEscribano);
-
-    QMenu *escrituras = menuBar()->addMenu(QStringLiteral("E&scrituras"));
-    escrituras->setObjectName(QStringLiteral("MEscriturasMenu"));
-    MEscrituras = escrituras->menuAction();
-    MEscrituras->setObjectName(QStringLiteral("MEscrituras"));
-    MAdmEscrituras = show("MAdmEscrituras", QStringLiteral("&Administración de Escrituras"),
-                          &TFPrincipal::FAdmEscrituras, ":/escrituras.png");
-    MAdmDDJJ = show("MAdmDDJJ", QStringLiteral("Administración de &Declaraciones Juradas"), &TFPrincipal::FAdmDDJJ,
-                    ":/ddjj.png");
-    MPadronPersonas = show("MPadronPersonas", QStringLiteral("&Padrón de Personas (Partes)"),
-                           &TFPrincipal::FPadronPersonas, ":/personas.png");
-    MPadronMartilleros = show("MPadronMartilleros", QStringLiteral("P&adrón de Martilleros y/o Vendedores"),
-                              &TFPrincipal::FPadronMartillerosVendedores, ":/martilleros.png");
-    escrituras->addActions({MAdmEscrituras, MAdmDDJJ, MPadronPersonas, MPadronMartilleros});
-
-    MSalir = action("MSalir", QStringLiteral("&Salir"), &TFPrincipal::MSalirClick);
-    menuBar()->addAction(MSalir);
-    MAcercaDe = action("MAcercaDe", QStringLiteral("A&cerca de..."), &TFPrincipal::MAcercaDeClick);
-    menuBar()->addAction(MAcercaDe);
-
-    QToolBar *bar = addToolBar(QStringLiteral("Barra"));
-    bar->setObjectName(QStringLiteral("BarraHerramientas"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(32, 32));
-    SBPadronPersonas = BotonBarra("SBPadronPersonas", ":/personas.png", QStringLiteral("Padrón de Personas (Partes)"));
-    SBPadronMartilleroVendedor = BotonBarra("SBPadronMartilleroVendedor", ":/martilleros.png",
-                                            QStringLiteral("Padrón de Martilleros y/o Vendedores"));
-    SBAdmEscrituras = BotonBarra("SBAdmEscrituras", ":/escrituras.png", QStringLiteral("Administración de Escrituras"));
-    SBAdmddjj = BotonBarra("SBAdmddjj", ":/ddjj.png", QStringLiteral("Adm. de Declaraciones Juradas"));
-    SBSalir = BotonBarra("SBSalir", ":/salir.png", QString());
-    SBSalir->setAccessibleName(QStringLiteral("Salir"));
-    // Each toolbar button does what its menu item does.
-    const QList<std::pair<QToolButton *, QAction *>> mismos = {{SBPadronPersonas, MPadronPersonas},
-                                                               {SBPadronMartilleroVendedor, MPadronMartilleros},
-                                                               {SBAdmEscrituras, MAdmEscrituras},
-                                                               {SBAdmddjj, MAdmDDJJ},
-                                                               {SBSalir, MSalir}};
-    for (const auto &[boton, accion] : mismos)
-        connect(boton, &QToolButton::clicked, accion, &QAction::trigger);
-    for (QToolButton *b : {SBPadronPersonas, SBPadronMartilleroVendedor, SBAdmEscrituras, SBAdmddjj})
-        bar->addWidget(b);
-    bar->addSeparator();
-    bar->addWidget(SBSalir);
-
-    // The framed panel: title, picture and the three header lines.
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("PPrincipal"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    auto *lay = new QVBoxLayout(panel);
-    auto *titulo = Rotulo(QStringLiteral("Declaraciones Juradas de Escribanos"), 20, true, panel);
-    titulo->setObjectName(QStringLiteral("LTitulo"));
-    titulo->setFrameShape(QFrame::Panel);
-    titulo->setFrameShadow(QFrame::Sunken);
-    lay->addWidget(titulo);
-    auto *imagen = new QLabel(panel);
-    imagen->setObjectName(QStringLiteral("ImgPrincipal"));
-    imagen->setAccessibleName(QStringLiteral("Imagen"));
-    imagen->setPixmap(QPixmap(QStringLiteral(":/principal.png")));
-    imagen->setAlignment(Qt::AlignCenter);
-    lay->addWidget(imagen, 1);
-    auto *pie = new QFrame(panel);
-    pie->setObjectName(QStringLiteral("PEncabezado"));
-    pie->setFrameShape(QFrame::Panel);
-    pie->setFrameShadow(QFrame::Sunken);
-    auto *pieLay = new QVBoxLayout(pie);
-    pieLay->addWidget(Rotulo(QStringLiteral("Gobierno de la Provincia"), 14, true, pie));
-    pieLay->addWidget(Rotulo(QStringLiteral("Ministerio de Hacienda y Finanzas"), 12, true, pie));
-    pieLay->addWidget(Rotulo(QStringLiteral("Agencia Provincial de Recaudación Tributaria"), 10, false, pie));
-    lay->addWidget(pie);
-    setCentralWidget(panel);
-
-    setFixedSize(720, 520);
+    mostrar(MAdmEscrituras, &TFPrincipal::FAdmEscrituras);
+    mostrar(MAdmDDJJ, &TFPrincipal::FAdmDDJJ);
+    mostrar(MPadronPersonas, &TFPrincipal::FPadronPersonas);
+    mostrar(MPadronMartilleros, &TFPrincipal::FPadronMartillerosVendedores);
 }
 
-QToolButton *TFPrincipal::BotonBarra(const QString &name, const QString &icon, const QString &hint)
-{
-    auto *b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setIcon(QIcon(icon));
-    b->setIconSize(QSize(32, 32));
-    b->setFixedSize(44, 44);
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(true);
-    return b;
-}
+TFPrincipal::~TFPrincipal() = default;
 
 void TFPrincipal::showEvent(QShowEvent *e)
 {

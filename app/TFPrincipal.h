@@ -3,6 +3,8 @@
 // notary record, ready).
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QToolButton;
 class QDialog;
@@ -12,10 +14,15 @@ class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
 
+namespace Ui {
+class TFPrincipal;
+}
+
 class TFPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget *parent = nullptr);
+    ~TFPrincipal() override;
 
     // The windows shown from here. The program (app/Aplicacion) creates them at start-up and
     // sets these; showing one that was never set is a programming error, reported, never
@@ -72,7 +79,7 @@ private:
     void ComandoMantenimiento(QDialog *window);
     bool AbrirBase();
     void HabilitarRegistros(bool on);
-    QToolButton *BotonBarra(const QString &name, const QString &icon, const QString &hint);
 
+    std::unique_ptr<Ui::TFPrincipal> ui;
     bool controlHecho_ = false;
 };

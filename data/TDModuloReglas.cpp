@@ -5,6 +5,10 @@
 #include "data/Cuit.h"
 #include "data/Formato.h"
 #include "data/TDModulo.h"
+#include "data/TextoAdmitido.h"
+
+#include <QSet>
+#include <memory>
 
 
 namespace {
@@ -37,10 +41,39 @@ void reglaDuplicado(eng::Table *t, const QString &mensaje, bool cancelar)
     };
 }
 
+// Every text field of the table holds only what the declaration file can carry: a character
+// outside Windows-1252 or a control character is refused with a message that names it, and
+// the field keeps its value. A table that takes its fields from its file gets the rule for
+// them when it opens.
+void reglaTextos(eng::Table *t)
+{
+    auto conRegla = std::make_shared<QSet<QString>>();
+    auto instalar = [conRegla](eng::Dataset &ds) {
+        for (eng::Field *f : ds.fields()) {
+            if (f->type() != eng::FieldType::Text || f->isLookup() || conRegla->contains(f->name()))
+                continue;
+            conRegla->insert(f->name());
+            f->onValidate.add([](eng::Field &, const QVariant &v) {
+                if (v.isNull())
+                    return;
+                if (const auto c = ddjj::PrimerCaracterNoAdmitido(v.toString())) {
+                    Aviso(ddjj::MensajeCaracterNoAdmitido(*c));
+                    throw eng::Abort();
+                }
+            });
+        }
+    };
+    instalar(*t);
+    t->afterOpen.add(instalar);
+}
+
 } // namespace
 
 void TDModulo::InstalarReglas()
 {
+    for (eng::Table *t : std::as_const(tablas_))
+        reglaTextos(t);
+
     // CUIT/CUIL of the notary and of the persons; the auctioneers/sellers registry has none.
     reglaCuit(TEscribano->field(QStringLiteral("Cuit")),
               QStringLiteral("\rEl Número de C.U.I.T. es Inválido.\r\rVerifique, por favor."));

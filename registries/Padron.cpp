@@ -2,15 +2,11 @@
 #include "ui/Guard.h"
 #include "data/Messages.h"
 #include "data/TDModulo.h"
-#include "ui/Formulario.h"
+#include "ui/DBGrid.h"
+#include "ui/Enlazador.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -32,69 +28,21 @@ void Guardar(eng::Table *t)
 }
 } // namespace
 
-VentanaPadron::VentanaPadron(QWidget *parent, const DescripcionPadron &d) : Ventana(parent, true), d_(d)
+VentanaPadron::VentanaPadron(QWidget *parent, const DescripcionPadron &d) : Ventana(parent, true), d_(d) {}
+
+void VentanaPadron::Armar(const ControlesPadron &c)
 {
-    setWindowTitle(d_.titulo);
+    c_ = c;
+    EnlazarControles(this);
+    tabla_ = qobject_cast<eng::Table *>(c_.grilla->dataset());
+    if (!tabla_)
+        throw std::logic_error("La grilla del padrón no muestra una tabla.");
 
-    Grilla = new DBGrid(this);
-    Grilla->setObjectName(d_.nombreGrilla);
-    Grilla->setAccessibleName(d_.titulo);
-    Grilla->bind(d_.tabla, d_.columnas);
-    int ancho = 40;
-    for (const DBColumna &c : std::as_const(d_.columnas))
-        ancho += c.width;
-    Grilla->setMinimumSize(qMin(ancho, 900), 300);
-
-    auto *grupo = new QGroupBox(this);
-    grupo->setObjectName(QStringLiteral("GBOpciones"));
-    BNueva = NuevoBoton(grupo, QStringLiteral("BNueva"), QStringLiteral("&Nueva"),
-                        QStringLiteral("Incorpora Nueva Persona al Padron"));
-    BModificar = NuevoBoton(grupo, QStringLiteral("BModificar"), QStringLiteral("&Modificar"),
-                            QStringLiteral("Modifica los Datos de la Persona Seleccionada"));
-    BEliminar = NuevoBoton(grupo, QStringLiteral("BEliminar"), QStringLiteral("&Eliminar"),
-                           QStringLiteral("Elimina a la Persona Seleccionada"));
-    EBuscar = new QLineEdit(grupo);
-    EBuscar->setObjectName(QStringLiteral("EBuscar"));
-    EBuscar->setMinimumWidth(360);
-    ForzarMayusculas(EBuscar);
-    auto *lBuscar = new QLabel(QStringLiteral("Apellido y Nombre / Razón Social"), grupo);
-    lBuscar->setObjectName(QStringLiteral("LBuscar"));
-    lBuscar->setBuddy(EBuscar);
-    BBuscar = NuevoBoton(grupo, QStringLiteral("BBuscar"), QStringLiteral("&Buscar"),
-                         QStringLiteral("Busca una Persona en el Padrón"));
-    BVolver = NuevoBoton(this, QStringLiteral("BVolver"), QStringLiteral("&Volver"),
-                         QStringLiteral("Retorna Ventanan Anterior"));
-
-    auto *acciones = new QHBoxLayout;
-    acciones->addWidget(BNueva);
-    acciones->addWidget(BModificar);
-    acciones->addWidget(BEliminar);
-    acciones->addStretch();
-    auto *busqueda = new QGridLayout;
-    busqueda->addWidget(lBuscar, 0, 0);
-    busqueda->addWidget(EBuscar, 1, 0);
-    busqueda->addWidget(BBuscar, 1, 1);
-    busqueda->setColumnStretch(2, 1);
-    auto *grupoLay = new QVBoxLayout(grupo);
-    grupoLay->addLayout(acciones);
-    grupoLay->addLayout(busqueda);
-
-    auto *abajo = new QHBoxLayout;
-    abajo->addWidget(grupo, 1);
-    abajo->addWidget(BVolver, 0, Qt::AlignBottom);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(Grilla, 1);
-    lay->addLayout(abajo);
-
-    const QList<QWidget *> orden = {BVolver, Grilla, BNueva, BModificar, EBuscar, BBuscar, BEliminar};
-    for (int i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden[i - 1], orden[i]);
-
-    ConectarClick(BNueva, this, &VentanaPadron::BNuevaClick);
-    ConectarClick(BModificar, this, &VentanaPadron::BModificarClick);
-    ConectarClick(BEliminar, this, &VentanaPadron::BEliminarClick);
-    ConectarClick(BBuscar, this, &VentanaPadron::BBuscarClick);
-    ConectarClick(BVolver, this, &VentanaPadron::BVolverClick);
+    ConectarClick(c_.nueva, this, &VentanaPadron::BNuevaClick);
+    ConectarClick(c_.modificar, this, &VentanaPadron::BModificarClick);
+    ConectarClick(c_.eliminar, this, &VentanaPadron::BEliminarClick);
+    ConectarClick(c_.bbuscar, this, &VentanaPadron::BBuscarClick);
+    ConectarClick(c_.volver, this, &VentanaPadron::BVolverClick);
 }
 
 QDialog &VentanaPadron::DialogoDatos() const
@@ -106,20 +54,20 @@ QDialog &VentanaPadron::DialogoDatos() const
 
 void VentanaPadron::HabilitarBotones(bool on)
 {
-    BModificar->setEnabled(on);
-    BEliminar->setEnabled(on);
-    BBuscar->setEnabled(on);
+    c_.modificar->setEnabled(on);
+    c_.eliminar->setEnabled(on);
+    c_.bbuscar->setEnabled(on);
 }
 
 void VentanaPadron::FormActivate()
 {
-    EBuscar->clear();
-    HabilitarBotones(d_.tabla->recordCount() > 0);
+    c_.buscar->clear();
+    HabilitarBotones(tabla_->recordCount() > 0);
 }
 
 void VentanaPadron::BNuevaClick()
 {
-    eng::Table *t = d_.tabla;
+    eng::Table *t = tabla_;
     QDialog &datos = DialogoDatos();
     t->insert();
     if (datos.exec() == QDialog::Accepted) {
@@ -134,7 +82,7 @@ void VentanaPadron::BNuevaClick()
 
 void VentanaPadron::BModificarClick()
 {
-    eng::Table *t = d_.tabla;
+    eng::Table *t = tabla_;
     if (t->isEmpty())
         return;
     // The row is not put into edit mode here: the first change made in the dialog does it.
@@ -148,15 +96,15 @@ void VentanaPadron::BModificarClick()
 
 void VentanaPadron::BBuscarClick()
 {
-    const QString texto = EBuscar->text();
-    EBuscar->clear();
+    const QString texto = c_.buscar->text();
+    c_.buscar->clear();
     if (TDModulo::instance()->Buscar(d_.busqueda, QStringLiteral("p_razon"), texto))
-        d_.tabla->findKey({d_.busqueda->field(QStringLiteral("Razon_social"))->value()});
+        tabla_->findKey({d_.busqueda->field(QStringLiteral("Razon_social"))->value()});
 }
 
 void VentanaPadron::BEliminarClick()
 {
-    eng::Table *t = d_.tabla;
+    eng::Table *t = tabla_;
     if (t->isEmpty())
         return;
     const QVariant id = t->field(d_.campoId)->value();
@@ -177,8 +125,8 @@ void VentanaPadron::BEliminarClick()
     t->flushBuffers();
     // With the last entry gone there is nothing left to modify or remove.
     if (t->isEmpty()) {
-        BModificar->setEnabled(false);
-        BEliminar->setEnabled(false);
+        c_.modificar->setEnabled(false);
+        c_.eliminar->setEnabled(false);
     }
 }
 

@@ -1,11 +1,12 @@
 #include "registries/TFDatosMartilleroVendedor.h"
-#include "data/TDModulo.h"
+#include "ui_TFDatosMartilleroVendedor.h"
 
 TFDatosMartilleroVendedor::TFDatosMartilleroVendedor(QWidget *parent)
-    : DialogoDatosPadron(parent, {QStringLiteral("Datos Personales Martilleros / Vendedores"),
-                                  TDModulo::instance()->TMartillerosVendedores, QStringLiteral("Cuit_cuil"),
-                                  QStringLiteral("Cancela las Modificaciones"),
-                                  QStringLiteral("\rDatos del Martillero y/o Vendedor Incompletos.\r\rVerifique.")})
+    : DialogoDatosPadron(parent, QStringLiteral("\rDatos del Martillero y/o Vendedor Incompletos.\r\rVerifique.")), ui(std::make_unique<Ui::TFDatosMartilleroVendedor>())
 {
-    setObjectName(QStringLiteral("TFDatosMartilleroVendedor"));
+    ui->setupUi(this);
+    Armar({ui->ERazonSocial, ui->ECuitCuil, ui->EDomicilio, ui->CBLocalidad, ui->CBProvincia, ui->ECodigoPostal,
+           ui->EEmail, ui->BGuardar, ui->BCancelar});
 }
+
+TFDatosMartilleroVendedor::~TFDatosMartilleroVendedor() = default;

@@ -1,10 +1,12 @@
 #include "registries/TFDatosPersonas.h"
-#include "data/TDModulo.h"
+#include "ui_TFDatosPersonas.h"
 
 TFDatosPersonas::TFDatosPersonas(QWidget *parent)
-    : DialogoDatosPadron(parent, {QStringLiteral("Datos Personales - Partes"), TDModulo::instance()->TPersonas,
-                                  QStringLiteral("Cuit_Cuil"), QStringLiteral("Cancela los Datos Incorporados"),
-                                  QStringLiteral("\rDatos de la Persona Incompletos.\r\rVerifique.")})
+    : DialogoDatosPadron(parent, QStringLiteral("\rDatos de la Persona Incompletos.\r\rVerifique.")), ui(std::make_unique<Ui::TFDatosPersonas>())
 {
-    setObjectName(QStringLiteral("TFDatosPersonas"));
+    ui->setupUi(this);
+    Armar({ui->ERazonSocial, ui->ECuitCuil, ui->EDomicilio, ui->CBLocalidad, ui->CBProvincia, ui->ECodigoPostal,
+           ui->EEmail, ui->BGuardar, ui->BCancelar});
 }
+
+TFDatosPersonas::~TFDatosPersonas() = default;

@@ -1,22 +1,13 @@
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "data/TDModulo.h"
+#include "ui_TFPadronMartillerosVendedores.h"
 
 namespace {
 DescripcionPadron MartillerosVendedores()
 {
     TDModulo *dm = TDModulo::instance();
     return {
-        QStringLiteral("Padrón de Martilleros /  Vendedores"),
-        QStringLiteral("DBGMartillerosVendedores"),
-        dm->TMartillerosVendedores,
         QStringLiteral("Id_martillero_vendedor"),
-        {{QStringLiteral("Razon_social"), QStringLiteral("Razón Social"), 260},
-         {QStringLiteral("Cuit_cuil"), QStringLiteral("Cuit / Cuil"), 100},
-         {QStringLiteral("Domicilio"), QStringLiteral("Domicilio"), 220},
-         {QStringLiteral("Localidad"), QStringLiteral("Localidad"), 150},
-         {QStringLiteral("Provincia"), QStringLiteral("Provincia"), 130},
-         {QStringLiteral("Codigo_postal"), QStringLiteral("Código Postal"), 90},
-         {QStringLiteral("E_mail"), QStringLiteral("Correo Electrónico"), 200}},
         dm->QBuscoMartilleroVendedor,
         // Used as an auctioneer or as a seller of any deed.
         {dm->QMartilleroenEscritura, dm->QVendedorenEscritura},
@@ -29,7 +20,11 @@ DescripcionPadron MartillerosVendedores()
 } // namespace
 
 TFPadronMartillerosVendedores::TFPadronMartillerosVendedores(QWidget *parent)
-    : VentanaPadron(parent, MartillerosVendedores())
+    : VentanaPadron(parent, MartillerosVendedores()), ui(std::make_unique<Ui::TFPadronMartillerosVendedores>())
 {
-    setObjectName(QStringLiteral("TFPadronMartillerosVendedores"));
+    ui->setupUi(this);
+    Armar({ui->DBGMartillerosVendedores, ui->BNueva, ui->BModificar, ui->BEliminar, ui->EBuscar, ui->BBuscar,
+           ui->BVolver});
 }
+
+TFPadronMartillerosVendedores::~TFPadronMartillerosVendedores() = default;

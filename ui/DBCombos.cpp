@@ -1,7 +1,8 @@
 #include "ui/DBCombos.h"
+#include "ui/DBEdit.h"
 #include "ui/Guard.h"
 
-#include <QLineEdit>
+#include "ui/EditTexto.h"
 
 // ---- lookup combo -------------------------------------------------------------------
 
@@ -70,18 +71,14 @@ void DBLookupCombo::showValue()
 DBPickCombo::DBPickCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
+    setLineEdit(new EditTexto(this));
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (!loading_)
             store(itemText(i));
     });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (upper_ && t != t.toUpper()) {
-            const int pos = lineEdit()->cursorPosition();
-            lineEdit()->setText(t.toUpper());
-            lineEdit()->setCursorPosition(pos);
-        }
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (ds_ && ds_->isActive() && !ds_->isEditing())
             Guarded([this] { ds_->edit(); });
     });
@@ -96,7 +93,7 @@ void DBPickCombo::bind(eng::Dataset *ds, const QString &fieldName, const QString
     addItems(items);
     loading_ = false;
     if (eng::Field *f = ds->findField(fieldName); f && f->size() > 0)
-        lineEdit()->setMaxLength(f->size());
+        static_cast<EditTexto *>(lineEdit())->setLimite(f->size());
     for (auto sig : {&eng::Dataset::recordChanged, &eng::Dataset::currentChanged, &eng::Dataset::stateChanged})
         connect(ds, sig, this, &DBPickCombo::showValue);
     connect(ds, &eng::Dataset::fieldChanged, this, [this](eng::Field *f) {
@@ -105,6 +102,8 @@ void DBPickCombo::bind(eng::Dataset *ds, const QString &fieldName, const QString
     });
     showValue();
 }
+
+void DBPickCombo::setUpperCase(bool on) { static_cast<EditTexto *>(lineEdit())->setMayusculas(on); }
 
 void DBPickCombo::showValue()
 {
@@ -158,6 +157,7 @@ bool DBPickCombo::commit()
 
 void DBPickCombo::focusOutEvent(QFocusEvent *e)
 {
-    commit();
+    if (SaleDelCuadro(e, this))
+        commit();
     QComboBox::focusOutEvent(e);
 }

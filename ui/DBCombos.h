@@ -2,7 +2,8 @@
 // Combo boxes bound to a field.
 //  - DBLookupCombo lists a lookup table (its list field) and stores the chosen row's key.
 //  - DBPickCombo offers a fixed list of texts in stored order, stores the chosen text (the
-//    empty entry empties the field) and also takes free text, stored as typed.
+//    empty entry empties the field) and also takes free text, stored as typed; its box keeps
+//    to the text rules of EditTexto.
 #include "data/engine/Table.h"
 
 #include <QComboBox>
@@ -30,10 +31,11 @@ class DBPickCombo : public QComboBox {
 public:
     explicit DBPickCombo(QWidget *parent = nullptr);
     void bind(eng::Dataset *ds, const QString &fieldName, const QStringList &items);
-    void setUpperCase(bool on) { upper_ = on; }
+    void setUpperCase(bool on);
     // No entry selected; the record is not changed and its value stays on display.
     void clearSelection();
     bool commit();
+    void discard() { showValue(); }   // back to what the field holds
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -43,6 +45,5 @@ private:
     void store(const QString &text);
     QPointer<eng::Dataset> ds_;
     QString fieldName_;
-    bool upper_ = false;
     bool loading_ = false;
 };

@@ -29,7 +29,7 @@ QString QtMask(const QString &mask)
 }
 } // namespace
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget *parent) : EditTexto(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { onEdited(); });
 }
@@ -40,7 +40,7 @@ void DBEdit::bind(eng::Dataset *ds, const QString &fieldName)
     fieldName_ = fieldName;
     eng::Field *f = field();
     if (f && f->type() == eng::FieldType::Text && f->size() > 0 && f->editMask.isEmpty())
-        setMaxLength(f->size());
+        setLimite(f->size());
     if (f && f->readOnly)
         setReadOnly(true);
     auto refresh = [this] {
@@ -80,14 +80,6 @@ void DBEdit::showValue()
 
 void DBEdit::onEdited()
 {
-    if (upper_) {
-        const int pos = cursorPosition();
-        const QString up = text().toUpper();
-        if (up != text()) {
-            setText(up);
-            setCursorPosition(pos);
-        }
-    }
     if (!ds_ || !ds_->isActive())
         return;
     if (!ds_->isEditing()) {
@@ -141,32 +133,82 @@ bool DBEdit::commit()
     return true;
 }
 
-bool DBEdit::commitFocused(QWidget *window)
+bool SaleDelCuadro(const QFocusEvent *e, const QWidget *cuadro)
+{
+    switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return false;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        return true;
+    default: {
+        const QWidget *destino = QApplication::focusWidget();
+        return !(destino && destino != cuadro && destino->window() == cuadro->window()
+                 && destino->property("cancela").toBool());
+    }
+    }
+}
+
+namespace {
+// The bound control that has the focus inside `window` (an editable combo box keeps the focus
+// in its line edit), or none.
+QWidget *ControlConFoco(QWidget *window)
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (window && w->window() != window->window())
-            return true;
-        if (auto *e = qobject_cast<DBEdit *>(w))
-            return e->commit();
-        if (auto *c = qobject_cast<DBPickCombo *>(w))
-            return c->commit();
+            return nullptr;
+        if (qobject_cast<DBEdit *>(w) || qobject_cast<DBPickCombo *>(w))
+            return w;
     }
+    return nullptr;
+}
+} // namespace
+
+bool DBEdit::commitFocused(QWidget *window)
+{
+    QWidget *w = ControlConFoco(window);
+    if (auto *e = qobject_cast<DBEdit *>(w))
+        return e->commit();
+    if (auto *c = qobject_cast<DBPickCombo *>(w))
+        return c->commit();
     return true;
+}
+
+void DBEdit::discard()
+{
+    dirty_ = false;
+    showValue();
+}
+
+void DBEdit::discardAll(QWidget *window)
+{
+    for (DBEdit *e : window->findChildren<DBEdit *>())
+        if (e->dirty_)
+            e->discard();
+    for (DBPickCombo *c : window->findChildren<DBPickCombo *>())
+        c->discard();
 }
 
 void DBEdit::focusInEvent(QFocusEvent *e)
 {
-    QLineEdit::focusInEvent(e);
+    EditTexto::focusInEvent(e);
     if (!dirty_)
         showValue();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
-    // Leaving the box writes its text; a refused value brings the focus back.
+    // Leaving the box for another control of its window writes its text; a refused value
+    // brings the focus back. The window losing the focus (another window, a message box, a
+    // pop-up) is not leaving the box: what is typed stays for when the user comes back. Nor is
+    // the focus going to a cancel button other than by walking the controls with Tab (its
+    // accelerator): the dialog is about to close and store nothing, so no rule runs.
+    if (!SaleDelCuadro(e, this))
+        return EditTexto::focusOutEvent(e);
     if (!commit())
         return;
-    QLineEdit::focusOutEvent(e);
+    EditTexto::focusOutEvent(e);
     if (!dirty_)
         showValue();
 }
@@ -178,5 +220,5 @@ void DBEdit::keyPressEvent(QKeyEvent *e)
         showValue();
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    EditTexto::keyPressEvent(e);
 }

@@ -1,4 +1,5 @@
 #include "ui/Ventana.h"
+#include "ui/DBEdit.h"
 #include "ui/EnterComoTab.h"
 #include "ui/Guard.h"
 #include "data/TDModulo.h"
@@ -18,8 +19,11 @@ Ventana::Ventana(QWidget *parent, bool enterComoTab) : QDialog(parent)
 
 void Ventana::Centrar()
 {
-    if (layout())
+    ensurePolished();   // the size the window will show with: styles and fonts applied
+    if (layout()) {
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+    }
     adjustSize();
     if (const QVariant fija = property("posicionFija"); fija.isValid()) {
         move(fija.toPoint());
@@ -28,13 +32,22 @@ void Ventana::Centrar()
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
                                                    : QGuiApplication::primaryScreen()->availableGeometry();
-    move(area.center() - rect().center());
+    QRect marco = frameGeometry();
+    marco.moveCenter(area.center());
+    move(marco.topLeft());
+}
+
+void Ventana::reject()
+{
+    DBEdit::discardAll(this);
+    QDialog::reject();
 }
 
 int Ventana::exec()
 {
     Centrar();
     show();
+    Centrar();   // again, now that the window system has given it its frame
     Guarded([this] { FormActivate(); });
     return QDialog::exec();
 }

@@ -15,6 +15,10 @@ public:
     // Called by exec(), before the user can act; runs inside the handler guard.
     virtual void FormActivate() {}
 
+    // Closing without accepting (the cancel button, the close box, Escape) first drops what
+    // is typed in its bound controls, so no field rule runs and nothing is stored.
+    void reject() override;
+
     // Fixes the window's size to its layout's and centres it on the main window; a window
     // whose .ui gives it the dynamic property posicionFija (a point) opens there instead.
     void Centrar();

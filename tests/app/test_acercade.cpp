@@ -16,14 +16,19 @@ TEST(TFAcercaDe, CaptionTextsAndLook)
     principal.setGeometry(100, 80, 720, 520);
     principal.show();
     TFAcercaDe f(&principal);
+    // As the main window shows it: modally, centred on its owner, the focus on "&Volver".
+    QTimer::singleShot(0, &f, [&] {
+        EXPECT_TRUE(f.isModal());
+        EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "fixed size";
+        EXPECT_LE((f.frameGeometry().center() - principal.frameGeometry().center()).manhattanLength(), 2)
+            << "centred on its owner";
+        EXPECT_EQ(f.focusWidget(), f.findChild<QToolButton *>("BVolver"));
+        f.reject();
+    });
+    f.exec();
     f.show();
 
     EXPECT_EQ(f.windowTitle(), "Acerca de");
-    EXPECT_TRUE(f.isModal());
-    f.adjustSize();
-    EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "fixed size";
-    EXPECT_LE((f.frameGeometry().center() - principal.frameGeometry().center()).manhattanLength(), 2)
-        << "centred on its owner";
 
     auto *titulo = f.findChild<QLabel *>("LTitulo");
     ASSERT_TRUE(titulo);

@@ -4,6 +4,7 @@
 #include "tests/support/Conductor.h"
 #include "data/Esquema.h"
 #include "data/TDModulo.h"
+#include "tests/support/Cajas.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FakeMessages.h"
 
@@ -64,6 +65,24 @@ TEST(Principal, TitleMenusAndToolbar)
     EXPECT_EQ(p.SBPadronPersonas->toolTip(), "Padrón de Personas (Partes)");
     EXPECT_EQ(p.SBAdmddjj->toolTip(), "Adm. de Declaraciones Juradas");
     EXPECT_EQ(p.SBAdmEscrituras->cursor().shape(), Qt::PointingHandCursor);
+    p.show();
+    // The toolbar in order, each of the first four with its own greyed picture for when it is
+    // disabled.
+    const QList<QPair<QToolButton *, QString>> barra = {{p.SBPadronPersonas, "personas"},
+                                                        {p.SBPadronMartilleroVendedor, "martilleros"},
+                                                        {p.SBAdmEscrituras, "escrituras"},
+                                                        {p.SBAdmddjj, "ddjj"}};
+    int x = -1;
+    for (const auto &[boton, dibujo] : barra) {
+        EXPECT_GT(boton->x(), x) << dibujo.toStdString();
+        x = boton->x();
+        const QImage gris =
+            QPixmap(":/" + dibujo + "_gris.png").toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(gris.isNull()) << dibujo.toStdString();
+        const QImage mostrado = boton->icon().pixmap(gris.size(), QIcon::Disabled).toImage();
+        EXPECT_TRUE(mostrado.convertToFormat(QImage::Format_ARGB32_Premultiplied) == gris) << dibujo.toStdString();
+    }
+    EXPECT_GT(p.SBSalir->x(), x);
     esperarEstado(p, kListo);   // everything enabled until the check runs
     EXPECT_TRUE(msgs.shown.empty());
 }
@@ -75,11 +94,7 @@ TEST(Principal, EmptyDataFolderLeavesOnlyRecovery)
     FakeMessages msgs;
     Aplicacion app(c.path(), c.config());
     app.principal->FormActivate();
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].title, "  Atención");
-    EXPECT_EQ(msgs.shown[0].text, kFaltan);
-    EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
-    EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Notice);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
     EXPECT_FALSE(app.modulo->TEscribano->isActive());
 }
@@ -108,7 +123,7 @@ TEST(Principal, OneMissingTableFileCountsAsMissingDatabase)
     app.modulo->AbrirTablas();   // does nothing
     EXPECT_FALSE(app.modulo->TEscribano->isActive());
     app.principal->FormActivate();
-    ASSERT_EQ(msgs.shown.size(), 1u);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
 }
 
@@ -129,7 +144,10 @@ TEST(Principal, ADamagedTableIsReportedAndItsCommandsStayOff)
         Aplicacion app(carpeta.path(), carpeta.config());
         app.principal->FormActivate();
         ASSERT_EQ(msgs.shown.size(), 1u) << c.file;
+        // The engine's own report in the default error box: the application's title, OK.
         EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Error) << c.file;
+        EXPECT_EQ(msgs.shown[0].title, "Declaraciones Juradas - Escribanos");
+        EXPECT_EQ(msgs.shown[0].buttons, Messages::Buttons::Ok);
         EXPECT_FALSE(msgs.shown[0].text.isEmpty());
         esperarEstado(*app.principal, kSinEscribano);
     }
@@ -142,6 +160,7 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     FakeMessages msgs;
     Aplicacion app(c.path(), c.config());
     app.principal->FormActivate();
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
 
     // What a restore leaves in the data folder, by a stand-in of the recovery window.
@@ -150,13 +169,12 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     c.copiarBaseEntregada();
     ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kSinEscribano);   // the restored data has no notary
-    EXPECT_EQ(msgs.shown.size(), 1u) << "no second message";
+    ComprobarCajas(msgs, {});
 
     QFile::remove(QDir(c.base()).filePath("TActos.DB"));
     ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kBaseFaltante);
-    ASSERT_EQ(msgs.shown.size(), 2u);
-    EXPECT_EQ(msgs.shown[1].text, kFaltan);
+    ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
 }
 
 TEST(Principal, NotaryCommandCancelledLeavesTheTableEmpty)
@@ -215,9 +233,8 @@ TEST(Modulo, AliasFailureShowsTheErrorBoxAndTheProgramGoesOn)
     c.copiarBaseEntregada();
     FakeMessages msgs;
     TDModulo dm(c.path(), notAFolder);
-    ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].kind, Messages::Kind::Error);
-    EXPECT_EQ(msgs.shown[0].text, "Error creando el Alias: ddjj_escribanos");
+    ComprobarCajas(msgs, {{Messages::Kind::Error, "Declaraciones Juradas - Escribanos",
+                           "Error creando el Alias: ddjj_escribanos", Messages::Buttons::Ok}});
     // Opening then fails with the engine's own readable error, never a crash.
     try {
         dm.AbrirTablas();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -614,3 +615,49 @@ TEST_P(Padrones, RemovingTheLastEntry)
 
 INSTANTIATE_TEST_SUITE_P(Registros, Padrones, ::testing::Values(kPersonas, kMartilleros),
                          [](const ::testing::TestParamInfo<Registro> &i) { return std::string(i.param.nombre); });
+
+// "&Cancelar" (clicked or by its accelerator) and the close box close the dialog at the first
+// try and store nothing, whatever is typed: also a CUIT/CUIL that the field rule would refuse,
+// still in its box.
+TEST_P(Padrones, CancelAndTheCloseBoxAlwaysClose)
+{
+    cargar({kJuanCarlos});
+    struct Caso {
+        const char *nombre;
+        std::function<void(QDialog &)> cerrar;
+    };
+    const QList<Caso> casos = {
+        {"cancel button", [](QDialog &d) { Clic(Control(&d, "BCancelar")); }},
+        {"cancel accelerator",
+         [](QDialog &d) {
+             Tecla(Qt::Key_C, Qt::AltModifier);
+             QTest::qWaitFor([&] { return !d.isVisible(); });   // the button shows itself pressed first
+         }},
+        {"close box", [](QDialog &d) { d.close(); }},
+    };
+    abrirPadron([&](QDialog &w) {
+        for (const Caso &caso : casos) {
+            SCOPED_TRACE(caso.nombre);
+            for (const char *boton : {"BModificar", "BNueva"}) {
+                SCOPED_TRACE(boton);
+                const int res = dialogo(w, boton, [&](QDialog &d) {
+                    Escribir(Control(&d, "EDomicilio"), "OTRA CALLE 1");
+                    Escribir(Control(&d, "ECuitCuil"), "20123456785");   // wrong check digit, not left
+                    caso.cerrar(d);
+                    EXPECT_FALSE(d.isVisible()) << "closed at the first try";
+                });
+                EXPECT_EQ(res, QDialog::Rejected);
+                ComprobarCajas(msgs, {});
+                EXPECT_EQ(tabla()->state(), eng::Dataset::State::Browse);
+                EXPECT_EQ(tabla()->recordCount(), 1);
+                EXPECT_EQ(Valor(tabla(), r().campoCuit), kJuanCarlos.cuit);
+                EXPECT_EQ(Valor(tabla(), "Domicilio"), kJuanCarlos.domicilio);
+            }
+        }
+        Clic(Control(&w, "BVolver"));
+    });
+    tabla()->close();
+    tabla()->open();
+    EXPECT_EQ(tabla()->recordCount(), 1);
+    EXPECT_EQ(Valor(tabla(), "Domicilio"), kJuanCarlos.domicilio);
+}

@@ -88,13 +88,19 @@ void Clic(QWidget *w)
 
 void Teclear(const QString &text)
 {
-    for (QChar c : text) {
+    for (char32_t c : text.toUcs4()) {
         QWidget *w = QApplication::focusWidget();
         if (!w) {
             ADD_FAILURE() << "typing with no focused control";
             return;
         }
-        QTest::keyClicks(w, QString(c));
+        if (c < 0x80) {
+            QTest::keyClicks(w, QString(QChar(c)));
+        } else {
+            // A key that is no ASCII letter carries its character, as the keyboard or an
+            // input method delivers it (an emoji is one key, not two halves).
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        }
     }
 }
 

@@ -15,7 +15,7 @@ int ConVentana(const std::function<void()> &abrir, const std::function<void(QDia
 
 // Left click in the middle of a control.
 void Clic(QWidget *w);
-// Types into the focused control, key by key.
+// Types into the focused control, key by key (any character: one key each).
 void Teclear(const QString &text);
 // One key (with modifiers) into the focused control.
 void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);

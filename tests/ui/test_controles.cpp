@@ -111,7 +111,7 @@ TEST_F(Controles, EditShowsTheCurrentRecordAndFollowsTheCursor)
 {
     EXPECT_EQ(nombre.text(), "ANA");
     EXPECT_EQ(monto.text(), "$ 1 234 567.50");
-    EXPECT_EQ(nombre.maxLength(), 8);
+    EXPECT_EQ(nombre.limite(), 8);
     ficha->next();
     EXPECT_EQ(nombre.text(), "BETO");
     EXPECT_EQ(monto.text(), "$ 10.00");
@@ -214,4 +214,46 @@ TEST_F(Controles, GridShowsRowsWithTitlesAndMovesTheCursor)
     ficha->post();
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(grid.currentIndex().row(), 2);
+}
+
+// The row markers show their numbers whole, also from row 10 on.
+TEST_F(Controles, RowMarkersShowTheirNumbersWhole)
+{
+    DBGrid grid(&window);
+    grid.bind(ficha.get(), {{"Nombre", "Nombre"}});
+    grid.show();
+    for (int i = 0; i < 120; ++i) {
+        ficha->append();
+        ficha->field("Nombre")->setValue(QStringLiteral("N%1").arg(i));
+        ficha->post();
+    }
+    ASSERT_EQ(grid.model()->rowCount(), 122);
+    QApplication::processEvents();
+    QHeaderView *marcas = grid.verticalHeader();
+    ASSERT_TRUE(marcas->isVisible());
+    for (int fila : {9, 99, 121}) {
+        const QString numero = grid.model()->headerData(fila, Qt::Vertical).toString();
+        EXPECT_EQ(numero, QString::number(fila + 1));
+        EXPECT_GE(marcas->width(), marcas->fontMetrics().horizontalAdvance(numero) + 4) << fila;
+    }
+}
+
+// A value stored before the text rule existed, with a character the rule refuses, is shown as
+// it is; typing beside it is not met by a notice at every key.
+TEST_F(Controles, AStoredRefusedCharacterIsNotAnnouncedAtEveryKey)
+{
+    ficha->edit();
+    ficha->field("Nombre")->setValue(QStringLiteral("ŁA"));   // this test table has no rule
+    ficha->post();
+    EXPECT_EQ(nombre.text(), "ŁA");
+    nombre.setFocus();
+    QTest::keyClick(&nombre, Qt::Key_End);
+    QTest::keyClicks(&nombre, "b");
+    EXPECT_EQ(nombre.text(), "ŁAb") << "the box takes the key; the field's rule judges the value";
+    EXPECT_TRUE(msgs.shown.empty());
+    QTest::keyClick(&nombre, Qt::Key_Home);
+    QTest::keyClick(&nombre, Qt::Key_Delete);   // the user removes it
+    QTest::keyClicks(&nombre, "c");
+    EXPECT_EQ(nombre.text(), "CAB");
+    EXPECT_TRUE(msgs.shown.empty());
 }
