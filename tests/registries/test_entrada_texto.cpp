@@ -2,7 +2,7 @@
 // each box stores. Upper case within Windows-1252 (µ and ß stay), characters the declaration
 // file cannot hold refused with a notice that names them (the field keeps its value), the
 // limit counted in characters, line breaks and tabs pasted into a one-line box become blanks.
-#include "tests/registries/Programa.h"
+#include "tests/support/Programa.h"
 
 #include <QAction>
 #include <QClipboard>
