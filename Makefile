@@ -2,10 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev \
-	libsqlite3-dev sqlite3 libjpeg62-turbo-dev libgtest-dev libbenchmark-dev \
+	sqlite3 libjpeg62-turbo-dev libgtest-dev libbenchmark-dev \
 	fonts-liberation fonts-dejavu-core fonts-wine poppler-utils xvfb xauth x11-utils
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench stress clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -29,6 +29,12 @@ test: build
 
 bench: build
 	./$(BUILD)/bin/bench_motor
+
+# The crash test at length: many more writers killed mid-commit than `make test` kills.
+STRESS_ROUNDS ?= 3000
+stress: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_RONDAS=$(STRESS_ROUNDS) \
+	  ./bin/test_engine --gtest_filter='Motor.KilledAnywhereInATransactionLeavesAllOrNothing'
 
 clean:
 	rm -rf $(BUILD)

@@ -3,6 +3,7 @@
 #include "data/Esquema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using eng::FieldType;
 
@@ -27,6 +28,14 @@ TDModulo::TDModulo(const QString &programFolder, const QString &configDir, QObje
         return;
     }
     DarClave();
+    // The tables are checked for damage on other threads while the windows are being built;
+    // AbrirTablas collects the results.
+    if (ArchivosPresentes()) {
+        QStringList archivos;
+        for (const eng::Table *t : std::as_const(tablas_))
+            archivos << t->tableName();
+        Sesion1->checkAhead(Sesion1->aliasPath(kAlias), archivos);
+    }
 }
 
 TDModulo::~TDModulo()
@@ -159,8 +168,26 @@ void TDModulo::AbrirTablas()
 {
     if (!ArchivosPresentes())
         return;
-    for (eng::Table *t : std::as_const(tablas_))
-        t->open();
+    // Every damaged table is named at once, so one repair can be planned for all of them.
+    QStringList danadas;
+    QString mensaje;
+    for (eng::Table *t : std::as_const(tablas_)) {
+        try {
+            t->open();
+        } catch (const eng::EngineError &e) {
+            if (e.code() != eng::ErrCorrupt)
+                throw;
+            danadas << QFileInfo(eng::Session::resolveFile(Sesion1->aliasPath(kAlias), t->tableName())).fileName();
+            mensaje = e.message();
+        }
+    }
+    if (danadas.size() > 1)
+        throw eng::EngineError(eng::ErrCorrupt,
+                               QStringLiteral("Los archivos de las tablas %1 están dañados.\r"
+                                              "Repárelos con \"Reparar Base de Datos\" del menú Administración.")
+                                   .arg(danadas.join(QLatin1String(", "))));
+    if (!danadas.isEmpty())
+        throw eng::EngineError(eng::ErrCorrupt, mensaje);
     for (eng::Query *q : std::as_const(selects_))
         q->open();
 }
@@ -176,5 +203,7 @@ void TDModulo::CerrarTablas()
     }
     for (eng::Query *q : std::as_const(selects_))
         q->close();
+    // Closed tables hold no file: maintenance may copy or replace them.
+    Sesion1->releaseFiles();
 }
 

@@ -35,7 +35,13 @@ void DBLookupCombo::bind(eng::Dataset *ds, const QString &fieldName, eng::Table 
         if (f && f->name().compare(fieldName_, Qt::CaseInsensitive) == 0)
             showValue();
     });
-    connect(lookup, &eng::Dataset::dataReset, this, &DBLookupCombo::reload);
+    // The list follows the lookup table: a re-read, or any row written or deleted.
+    auto relist = [this] { reload(); };
+    connect(lookup, &eng::Dataset::dataReset, this, relist);
+    connect(lookup, &eng::Dataset::rowInserted, this, relist);
+    connect(lookup, &eng::Dataset::rowRemoved, this, relist);
+    connect(lookup, &eng::Dataset::rowMoved, this, relist);
+    connect(lookup, &eng::Dataset::rowChanged, this, relist);
     reload();
 }
 

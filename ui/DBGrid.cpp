@@ -6,21 +6,72 @@
 DBGridModel::DBGridModel(eng::Dataset *ds, const QList<DBColumna> &cols, QObject *parent)
     : QAbstractTableModel(parent), ds_(ds), cols_(cols)
 {
+    rows_ = ds->isActive() ? ds->recordCount() : 0;
+    auto changedRow = [this](int row) {
+        if (row >= 0 && row < rows_)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    };
+    // A whole re-read resets the model; a written or deleted row changes only its own row.
     connect(ds, &eng::Dataset::dataReset, this, [this] {
         beginResetModel();
+        rows_ = ds_ && ds_->isActive() ? ds_->recordCount() : 0;
         endResetModel();
     });
-    auto currentRow = [this] {
-        if (ds_ && ds_->recNo() >= 0 && ds_->recNo() < rowCount())
-            emit dataChanged(index(ds_->recNo(), 0), index(ds_->recNo(), columnCount() - 1));
+    connect(ds, &eng::Dataset::rowInserted, this, [this](int row) {
+        cambio_ = Cambio::Alta;
+        desde_ = row;
+        beginInsertRows(QModelIndex(), row, row);
+        ++rows_;
+        cambio_ = Cambio::Ninguno;
+        endInsertRows();
+    });
+    connect(ds, &eng::Dataset::rowRemoved, this, [this](int row) {
+        cambio_ = Cambio::Baja;
+        desde_ = row;
+        beginRemoveRows(QModelIndex(), row, row);
+        --rows_;
+        cambio_ = Cambio::Ninguno;
+        endRemoveRows();
+    });
+    connect(ds, &eng::Dataset::rowMoved, this, [this, changedRow](int from, int to) {
+        cambio_ = Cambio::Traslado;
+        desde_ = from;
+        hasta_ = to;
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        cambio_ = Cambio::Ninguno;
+        endMoveRows();
+        changedRow(to);
+    });
+    connect(ds, &eng::Dataset::rowChanged, this, changedRow);
+    auto currentRow = [this, changedRow] {
+        if (ds_)
+            changedRow(ds_->recNo());
     };
     connect(ds, &eng::Dataset::recordChanged, this, currentRow);
     connect(ds, &eng::Dataset::fieldChanged, this, currentRow);
 }
 
-int DBGridModel::rowCount(const QModelIndex &parent) const
+int DBGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() || !ds_ ? 0 : rows_; }
+
+int DBGridModel::filaDelDataset(int row) const
 {
-    return parent.isValid() || !ds_ || !ds_->isActive() ? 0 : ds_->recordCount();
+    switch (cambio_) {
+    case Cambio::Alta:   // the new row is not shown yet
+        return row >= desde_ ? row + 1 : row;
+    case Cambio::Baja:   // the row that left is still shown, empty
+        return row == desde_ ? -1 : (row > desde_ ? row - 1 : row);
+    case Cambio::Traslado:   // shown at its former place
+        if (row == desde_)
+            return hasta_;
+        if (desde_ < hasta_ && row > desde_ && row <= hasta_)
+            return row - 1;
+        if (hasta_ < desde_ && row >= hasta_ && row < desde_)
+            return row + 1;
+        return row;
+    case Cambio::Ninguno:
+        break;
+    }
+    return row;
 }
 
 int DBGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
@@ -34,8 +85,10 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         QString text;
+        const int row = filaDelDataset(index.row());
         try {
-            text = ds_->displayTextAt(index.row(), f);
+            if (row >= 0)
+                text = ds_->displayTextAt(row, f);
         } catch (const eng::EngineError &) {
             text.clear();   // an unreadable row shows empty rather than stopping the paint
         }

@@ -26,6 +26,12 @@ public:
 private:
     QPointer<eng::Dataset> ds_;
     QList<DBColumna> cols_;
+    int rows_ = 0;   // the rows the views know of, changed only inside the model's notifications
+    // While a row change is announced the dataset already holds the new rows; until the
+    // announcement ends, the views' row numbers are mapped onto them.
+    enum class Cambio { Ninguno, Alta, Baja, Traslado } cambio_ = Cambio::Ninguno;
+    int desde_ = -1, hasta_ = -1;
+    int filaDelDataset(int row) const;
 };
 
 class DBGrid : public QTableView {

@@ -3,6 +3,89 @@
 
 namespace eng {
 
+// ---- key list -----------------------------------------------------------------------
+
+int KeyList::locate(int i) const
+{
+    // Start from the block found last: rows are mostly read in order.
+    if (hintBlock_ >= int(blocks_.size()) || i < hintStart_) {
+        hintBlock_ = 0;
+        hintStart_ = 0;
+    }
+    while (hintBlock_ + 1 < int(blocks_.size()) && i >= hintStart_ + int(blocks_[hintBlock_].size())) {
+        hintStart_ += int(blocks_[hintBlock_].size());
+        ++hintBlock_;
+    }
+    return hintBlock_;
+}
+
+qint64 KeyList::operator[](int i) const
+{
+    const int b = locate(i);
+    return blocks_[b][size_t(i - hintStart_)];
+}
+
+int KeyList::indexOf(qint64 key) const
+{
+    int start = 0;
+    for (const std::vector<qint64> &block : blocks_) {
+        for (size_t j = 0; j < block.size(); ++j)
+            if (block[j] == key)
+                return start + int(j);
+        start += int(block.size());
+    }
+    return -1;
+}
+
+void KeyList::insert(int pos, qint64 key)
+{
+    if (blocks_.empty())
+        blocks_.emplace_back();
+    int b;
+    if (pos >= size_) {
+        b = int(blocks_.size()) - 1;
+        hintBlock_ = b;
+        hintStart_ = size_ - int(blocks_[b].size());
+    } else {
+        b = locate(pos);
+    }
+    std::vector<qint64> &block = blocks_[size_t(b)];
+    block.insert(block.begin() + (pos - hintStart_), key);
+    ++size_;
+    if (int(block.size()) >= 2 * kBlock) {
+        std::vector<qint64> tail(block.begin() + kBlock, block.end());
+        block.resize(kBlock);
+        blocks_.insert(blocks_.begin() + b + 1, std::move(tail));
+    }
+}
+
+void KeyList::removeAt(int pos)
+{
+    const int b = locate(pos);
+    std::vector<qint64> &block = blocks_[size_t(b)];
+    block.erase(block.begin() + (pos - hintStart_));
+    --size_;
+    if (block.empty() && blocks_.size() > 1) {
+        blocks_.erase(blocks_.begin() + b);
+        hintBlock_ = 0;
+        hintStart_ = 0;
+    }
+}
+
+KeyList &KeyList::operator=(const QVector<qint64> &keys)
+{
+    blocks_.clear();
+    for (qsizetype i = 0; i < keys.size(); i += kBlock)
+        blocks_.emplace_back(keys.begin() + i, keys.begin() + qMin(keys.size(), i + kBlock));
+    size_ = int(keys.size());
+    hintBlock_ = hintStart_ = 0;
+    return *this;
+}
+
+void KeyList::clear() { *this = QVector<qint64>(); }
+
+// ---- dataset ------------------------------------------------------------------------
+
 Dataset::Dataset(Session *session, QObject *parent) : QObject(parent), session_(session)
 {
     if (session_)
@@ -21,6 +104,7 @@ void Dataset::sessionGone()
         doClose();
         state_ = State::Inactive;
     }
+    connectionClosing();
     session_ = nullptr;
 }
 
@@ -91,7 +175,7 @@ void Dataset::setBufferValue(Field *f, const QVariant &v)
             emit fieldChanged(other);
 }
 
-QVector<QVariant> Dataset::rowValues(int row)
+QVector<QVariant> Dataset::rowValues(int row, bool readAhead)
 {
     if (row < 0 || row >= keys_.size())
         return QVector<QVariant>(storedCount_);
@@ -101,9 +185,10 @@ QVector<QVariant> Dataset::rowValues(int row)
         return it.value();
     if (cache_.size() > 4096)
         cache_.clear();
-    // Read ahead: the rows after this one are usually wanted next (scrolling, grids).
+    // Read ahead: the rows after this one are usually wanted next (scrolling, grids). Only
+    // the next few places are looked at, however many rows are listed.
     QVector<qint64> wanted;
-    for (int r = row; r < keys_.size() && wanted.size() < kReadAhead; ++r)
+    for (int r = row; r < keys_.size() && r < row + (readAhead ? kReadAhead : 1); ++r)
         if (!cache_.contains(keys_[r]))
             wanted.append(keys_[r]);
     const QHash<qint64, QVector<QVariant>> rows = fetchRows(wanted);
@@ -144,6 +229,29 @@ void Dataset::setState(State s)
     emit stateChanged();
 }
 
+void Dataset::addDetail(Dataset *detail)
+{
+    if (!details_.contains(detail))
+        details_.append(detail);
+}
+
+void Dataset::removeDetail(Dataset *detail) { details_.removeAll(detail); }
+
+void Dataset::detailsToBrowse()
+{
+    for (const QPointer<Dataset> &d : std::as_const(details_))
+        if (d && d->isActive())
+            d->checkBrowseMode();   // its own details first; a refusal stops here
+}
+
+void Dataset::detailsFollow()
+{
+    const QList<QPointer<Dataset>> details = details_;
+    for (const QPointer<Dataset> &d : details)
+        if (d)
+            d->followMaster();
+}
+
 void Dataset::open()
 {
     if (isActive())
@@ -152,7 +260,12 @@ void Dataset::open()
         throw EngineError(ErrGeneral, QStringLiteral("El conjunto de datos no tiene sesión."));
     doOpen();
     cache_.clear();
-    keys_ = fetchKeys();
+    try {
+        keys_ = fetchKeys();
+    } catch (...) {
+        doClose();
+        throw;
+    }
     cur_ = keys_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = keys_.isEmpty();
@@ -162,7 +275,7 @@ void Dataset::open()
     emit dataReset();
     emit currentChanged();
     afterOpen(*this);
-    emit masterMoved();   // details follow first, so after-scroll rules see them
+    detailsFollow();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
 }
 
@@ -183,12 +296,12 @@ void Dataset::close()
     state_ = State::Inactive;
     emit stateChanged();
     emit dataReset();
-    emit masterMoved();
+    detailsFollow();
 }
 
-void Dataset::loadCurrent()
+void Dataset::loadCurrent(bool readAhead)
 {
-    buffer_ = rowValues(cur_);
+    buffer_ = rowValues(cur_, readAhead);
     if (buffer_.size() < storedCount_)
         buffer_.resize(storedCount_);
     modified_ = false;
@@ -210,39 +323,62 @@ void Dataset::reloadKeys(qint64 keepKey)
     emit currentChanged();
 }
 
-void Dataset::afterMove()
+void Dataset::clearRows()
 {
-    loadCurrent();
-    emit currentChanged();
-    emit masterMoved();   // details follow first, so after-scroll rules see them
-    afterScroll(*this);
-}
-
-void Dataset::placeKey(qint64 key)
-{
-    // The written row takes its place in the order (or leaves the list when its range or
-    // filter no longer holds it); the cursor stays on it.
-    cache_.remove(key);
-    const int pos = positionOf(key);
-    if (pos == kReloadAll) {
-        reloadKeys(key);
-        return;
-    }
-    keys_.removeAll(key);
-    if (pos >= 0) {
-        keys_.insert(qMin(pos, int(keys_.size())), key);
-        cur_ = qMin(pos, int(keys_.size()) - 1);
-    } else {
-        cur_ = keys_.isEmpty() ? -1 : qBound(0, cur_, int(keys_.size()) - 1);
-    }
-    eof_ = bof_ = keys_.isEmpty();
+    cache_.clear();
+    keys_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
     loadCurrent();
     emit dataReset();
     emit currentChanged();
 }
 
+void Dataset::afterMove()
+{
+    loadCurrent();
+    emit currentChanged();
+    detailsFollow();   // details follow first, so after-scroll rules see them
+    afterScroll(*this);
+}
+
+void Dataset::placeKey(qint64 key, bool inserted)
+{
+    // The written row takes its place in the order (or leaves the list when its range or
+    // filter no longer holds it); the cursor stays on it. Views hear of that one row.
+    cache_.remove(key);
+    int old = -1;
+    if (!inserted)
+        old = cur_ >= 0 && cur_ < keys_.size() && keys_[cur_] == key ? cur_ : int(keys_.indexOf(key));
+    if (old >= 0)
+        keys_.removeAt(old);
+    const int pos = positionOf(key);
+    if (pos == kReloadAll) {
+        reloadKeys(key);
+        return;
+    }
+    if (pos >= 0) {
+        cur_ = qMin(pos, int(keys_.size()));
+        keys_.insert(cur_, key);
+    } else {
+        cur_ = keys_.isEmpty() ? -1 : qBound(0, old >= 0 ? old : cur_, int(keys_.size()) - 1);
+    }
+    eof_ = bof_ = keys_.isEmpty();
+    loadCurrent(false);
+    if (old < 0 && pos >= 0)
+        emit rowInserted(cur_);
+    else if (old >= 0 && pos < 0)
+        emit rowRemoved(old);
+    else if (old >= 0 && cur_ == old)
+        emit rowChanged(cur_);
+    else if (old >= 0)
+        emit rowMoved(old, cur_);
+    emit currentChanged();
+}
+
 bool Dataset::moveToKey(qint64 key)
 {
+    checkBrowseMode();
     const int pos = int(keys_.indexOf(key));
     if (pos < 0)
         return false;
@@ -257,6 +393,12 @@ bool Dataset::moveToKey(qint64 key)
 void Dataset::checkBrowseMode()
 {
     requireActive();
+    detailsToBrowse();
+    ownBrowseMode();
+}
+
+void Dataset::ownBrowseMode()
+{
     if (isEditing()) {
         if (modified_)
             post();
@@ -334,6 +476,7 @@ void Dataset::insert()
     onNewRecord(*this);
     modified_ = false;
     emit recordChanged();
+    detailsFollow();   // a row not yet written has no details
     afterInsert(*this);
 }
 
@@ -353,7 +496,7 @@ void Dataset::edit()
     beforeEdit(*this);
     // Reread the stored row so the edit starts from what is on disk.
     cache_.remove(currentKey());
-    loadCurrent();
+    loadCurrent(false);
     setState(State::Edit);
     afterEdit(*this);
 }
@@ -362,8 +505,10 @@ void Dataset::post()
 {
     if (!isEditing())
         return;
-    beforePost(*this);
     const bool inserting = state_ == State::Insert;
+    if (inserting)
+        detailsToBrowse();   // they follow the new row's key once it is written
+    beforePost(*this);
     qint64 key = currentKey();
     try {
         if (inserting)
@@ -380,11 +525,10 @@ void Dataset::post()
     }
     modified_ = false;
     state_ = State::Browse;
-    placeKey(key);
+    placeKey(key, inserting);
     emit stateChanged();
-    emit dataReset();
     afterPost(*this);
-    emit masterMoved();
+    detailsFollow();
 }
 
 void Dataset::cancel()
@@ -396,11 +540,11 @@ void Dataset::cancel()
         cur_ = keys_.isEmpty() ? -1 : qMax(0, savedCur_);
     state_ = State::Browse;
     cache_.remove(currentKey());
-    loadCurrent();
+    loadCurrent(false);
     emit stateChanged();
     emit currentChanged();
     afterCancel(*this);
-    emit masterMoved();
+    detailsFollow();
 }
 
 void Dataset::deleteRecord()
@@ -416,19 +560,21 @@ void Dataset::deleteRecord()
         throw EngineError(ErrGeneral, QStringLiteral("No se puede eliminar: la tabla no tiene registros."));
     if (readOnly())
         throw EngineError(ErrGeneral, QStringLiteral("La consulta es de solo lectura."));
+    detailsToBrowse();
     beforeDelete(*this);
     const qint64 key = currentKey();
     doDelete(key);
     cache_.remove(key);
+    const int row = cur_;
     keys_.removeAt(cur_);
     if (cur_ >= keys_.size())
         cur_ = int(keys_.size()) - 1;
     eof_ = bof_ = keys_.isEmpty();
     loadCurrent();
-    emit dataReset();
+    emit rowRemoved(row);
     emit currentChanged();
     afterDelete(*this);
-    emit masterMoved();   // details follow first, so after-scroll rules see them
+    detailsFollow();   // details follow first, so after-scroll rules see them
     afterScroll(*this);
 }
 
@@ -436,7 +582,7 @@ void Dataset::refresh()
 {
     checkBrowseMode();
     reloadKeys(currentKey());
-    emit masterMoved();
+    detailsFollow();
 }
 
 } // namespace eng

@@ -2,11 +2,16 @@
 // The record-oriented dataset the windows are written against: a cursor over ordered rows,
 // a current-record buffer with the states inactive / browse / edit / insert, typed fields,
 // events, and Qt notifications for bound controls and grids.
+//
+// Datasets reach each other by direct calls: a master puts its details in browse state before
+// it moves (a refusal stops the move) and tells them to follow after it moved. Qt signals only
+// inform views, so no exception ever crosses one.
 #include "data/engine/Field.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -16,6 +21,28 @@ namespace eng {
 class Session;
 
 enum class PostErrorAction { Fail, Abort };
+
+// The keys of a dataset's rows, in order. Kept in blocks, so a row written among many
+// thousands moves a few hundred keys rather than every one after it; reading them in order
+// (grids, scrolling) finds each block once.
+class KeyList {
+public:
+    int size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    qint64 operator[](int i) const;
+    int indexOf(qint64 key) const;
+    void insert(int pos, qint64 key);
+    void removeAt(int pos);
+    KeyList &operator=(const QVector<qint64> &keys);
+    void clear();
+
+private:
+    static constexpr int kBlock = 512;
+    int locate(int i) const;   // the block holding row i; sets hintStart_
+    std::vector<std::vector<qint64>> blocks_;
+    int size_ = 0;
+    mutable int hintBlock_ = 0, hintStart_ = 0;
+};
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -59,7 +86,7 @@ public:
     void deleteRecord();
     void refresh();
     bool modified() const { return modified_; }
-    // Posts a modified edit or insertion and cancels an unmodified one.
+    // Posts a modified edit or insertion and cancels an unmodified one; the details first.
     void checkBrowseMode();
 
     // Fields.
@@ -84,15 +111,27 @@ public:
     QVariant bufferValue(const Field *f) const;
     void setBufferValue(Field *f, const QVariant &v);   // after validation, from Field
     void sessionGone();
-    QVector<QVariant> rowValues(int row);
+    QVector<QVariant> rowValues(int row, bool readAhead = true);
+    // Details that follow this dataset (their master registers them).
+    void addDetail(Dataset *detail);
+    void removeDetail(Dataset *detail);
+    const QList<QPointer<Dataset>> &details() const { return details_; }
+    // Called by the session: after a rollback the rows are read again; before the connection
+    // closes every prepared statement goes.
+    virtual void sessionRolledBack() {}
+    virtual void connectionClosing() {}
 
 signals:
+    // For views. A post signals one row change; a re-read of the whole list signals dataReset.
     void stateChanged();
-    void dataReset();              // rows added, removed, reordered, re-read
-    void currentChanged();         // the cursor moved to another row
-    void recordChanged();          // the current record's values were reloaded
+    void dataReset();                 // the row list was read again (open, close, refresh, filter, master moved)
+    void rowInserted(int row);        // a written row joined the list at `row`
+    void rowRemoved(int row);         // the row left the list (deleted, or out of range or filter)
+    void rowMoved(int from, int to);  // a written row changed place; `to` is its index afterwards
+    void rowChanged(int row);         // a written row kept its place
+    void currentChanged();            // the cursor moved to another row
+    void recordChanged();             // the current record's values were reloaded
     void fieldChanged(eng::Field *field);
-    void masterMoved();            // for detail datasets: the key they follow may have changed
 
 protected:
     // Storage, provided by tables and queries.
@@ -107,16 +146,26 @@ protected:
     virtual void doDelete(qint64 key) = 0;
     virtual void initNewRecord() {}
     virtual bool readOnly() const { return false; }
+    // A detail re-reads its rows for the master's current key.
+    virtual void followMaster() {}
 
     void reloadKeys(qint64 keepKey);    // re-reads the key list, positions on keepKey or near
-    void loadCurrent();
+    void clearRows();                   // shows no row (a detail whose master has none)
+    // Reads the current row into the record buffer; with readAhead the rows after it come too
+    // (moving through the rows), without it only that row (a row just written or edited).
+    void loadCurrent(bool readAhead = true);
     void afterMove();
     bool moveToKey(qint64 key);         // positions on the row with that key, if listed
-    // Where a row just written belongs among the listed rows (not counting itself); -1 when
-    // it is not listed, kReloadAll when the dataset cannot tell without re-reading.
+    // Where a row just written belongs among the listed rows (the row itself is no longer
+    // among them); -1 when it is not listed, kReloadAll when the dataset cannot tell without
+    // re-reading.
     static constexpr int kReloadAll = -2;
     virtual int positionOf(qint64) { return kReloadAll; }
-    void placeKey(qint64 key);
+    void placeKey(qint64 key, bool inserted);
+    const KeyList &keys() const { return keys_; }
+    // Before this dataset moves, its details reach browse state; after, they follow.
+    void detailsToBrowse();
+    void detailsFollow();
     void invalidateCache() { cache_.clear(); }
     qint64 currentKey() const { return cur_ >= 0 && cur_ < keys_.size() ? keys_[cur_] : -1; }
     void setState(State s);
@@ -128,9 +177,11 @@ protected:
 
 private:
     void requireActive() const;
+    void ownBrowseMode();
+    QList<QPointer<Dataset>> details_;
     std::vector<std::unique_ptr<Field>> owned_;
     QHash<QString, Field *> byName_;
-    QVector<qint64> keys_;
+    KeyList keys_;
     QHash<qint64, QVector<QVariant>> cache_;
     QVector<QVariant> buffer_;
     int cur_ = -1;

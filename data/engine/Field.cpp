@@ -30,7 +30,19 @@ QVariant Field::lookupFor(const QVariant &key) const
 {
     if (!lookupTable_ || key.isNull() || !lookupTable_->isActive())
         return {};
-    return lookupTable_->lookupValue(lookupKeyField_, key, resultField_);
+    // A grid repaints every cell often: each key is looked up once while the table stays
+    // the same.
+    const quint64 version = lookupTable_->dataVersion();
+    if (version != lookupVersion_ || lookupCache_.size() > 20000) {
+        lookupCache_.clear();
+        lookupVersion_ = version;
+    }
+    const QString k = key.toString();
+    if (auto it = lookupCache_.constFind(k); it != lookupCache_.cend())
+        return it.value();
+    const QVariant value = lookupTable_->lookupValue(lookupKeyField_, key, resultField_);
+    lookupCache_.insert(k, value);
+    return value;
 }
 
 QVariant Field::value() const

@@ -5,6 +5,7 @@
 #include "data/engine/Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -44,7 +45,7 @@ public:
     bool readOnly = false;
 
     // Lookup field: shows `resultField` of the `lookupTable` row whose `lookupKeyField`
-    // equals this dataset's `keyField`.
+    // equals this dataset's `keyField`. Values found are kept until the lookup table changes.
     void setLookup(Table *lookupTable, const QString &lookupKeyField, const QString &resultField,
                    const QString &keyField);
     bool isLookup() const { return lookupTable_ != nullptr; }
@@ -89,6 +90,8 @@ private:
     QString lookupKeyField_;
     QString resultField_;
     QString keyField_;
+    mutable QHash<QString, QVariant> lookupCache_;
+    mutable quint64 lookupVersion_ = 0;
 };
 
 } // namespace eng

@@ -14,12 +14,23 @@ void Query::setSql(const QString &sql)
     if (isActive())
         close();
     stmt_.reset();
+    generation_ = 0;
+    files_.clear();
+    context_.clear();
+    words_.clear();
     sql_ = sql;
     QList<Param> found;
-    // Parameters outside quoted literals.
-    static const QRegularExpression re(QStringLiteral("'(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*)"));
+    // Parameters and words outside quoted literals; the words are read once here, and those
+    // that name a table file say which files to attach.
+    static const QRegularExpression re(
+        QStringLiteral("'(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*)|([A-Za-z_][A-Za-z0-9_]*)"));
     for (auto m = re.globalMatch(sql); m.hasNext();) {
         const auto match = m.next();
+        if (const QString word = match.captured(2).toUpper(); !word.isEmpty()) {
+            if (!words_.contains(word))
+                words_ << word;
+            continue;
+        }
         const QString name = match.captured(1);
         if (name.isEmpty())
             continue;
@@ -58,12 +69,23 @@ void Query::setParam(const QString &name, const QVariant &value) { param(name).v
 
 Statement &Query::prepared()
 {
-    const QString dir = folder();
-    session_->attachTablesOf(dir, sql_);
+    if (generation_ == 0 || generation_ != session_->generation()) {
+        files_ = session_->attachNamed(folder(), words_);
+        QStringList names;
+        for (const AttachedFile &f : std::as_const(files_))
+            names << f.fileName;
+        context_ = names.join(QLatin1String(", "));
+        generation_ = session_->generation();
+    }
     if (!stmt_)
-        stmt_ = std::make_unique<Statement>(*session_, sql_);
-    stmt_->reset();
+        stmt_ = std::make_unique<Statement>(*session_, sql_, context_);
     return *stmt_;
+}
+
+void Query::connectionClosing()
+{
+    stmt_.reset();
+    generation_ = 0;
 }
 
 void Query::bindAll(Statement &st)
@@ -99,54 +121,51 @@ int Query::execSql()
 {
     if (isActive())
         close();
-    Statement &st = prepared();
-    bindAll(st);
-    while (st.step()) {
+    StatementRun st(prepared());
+    bindAll(*st);
+    while (st->step()) {
     }
-    st.reset();
-    return session_->changes();
+    const int changed = session_->changes();
+    if (!st->readOnly())
+        for (const AttachedFile &f : std::as_const(files_))
+            session_->noteWrite(f.schema);
+    return changed;
 }
 
 void Query::doOpen()
 {
-    Statement &st = prepared();
-    bindAll(st);
+    StatementRun st(prepared());
+    bindAll(*st);
     rows_.clear();
-    QVector<int> map;
-    bool mapped = false;
-    while (st.step()) {
-        if (!mapped) {
-            mapped = true;
-            map.fill(-1, st.columnCount());
-            for (int c = 0; c < st.columnCount(); ++c) {
-                Field *f = findField(st.columnName(c));
+    QVector<Field *> map;
+    while (st->step()) {
+        if (map.isEmpty()) {
+            map.fill(nullptr, st->columnCount());
+            for (int c = 0; c < st->columnCount(); ++c) {
+                Field *f = findField(st->columnName(c));
                 if (!f) {
-                    const QVariant v = st.column(c);
+                    const QVariant v = st->column(c);
                     FieldType t = v.typeId() == QMetaType::Double ? FieldType::Float
                                   : v.typeId() == QMetaType::LongLong ? FieldType::Integer
                                                                        : FieldType::Text;
-                    f = addField(st.columnName(c), t);
+                    f = addField(st->columnName(c), t);
                 }
-                map[c] = f->storeIndex;
+                map[c] = f->isLookup() ? nullptr : f;
             }
         }
         QVector<QVariant> row(storedCount_);
         for (int c = 0; c < map.size(); ++c) {
-            if (map[c] < 0)
+            const Field *f = map[c];
+            if (!f)
                 continue;
-            Field *f = fields()[0];
-            for (Field *x : fields())
-                if (x->storeIndex == map[c])
-                    f = x;
-            const QVariant v = st.column(c);
-            row[map[c]] = v.isNull() ? QVariant()
-                          : f->type() == FieldType::Float ? QVariant(v.toDouble())
-                          : f->type() == FieldType::Text  ? QVariant(v.toString())
-                                                          : QVariant(v.toLongLong());
+            const QVariant v = st->column(c);
+            row[f->storeIndex] = v.isNull() ? QVariant()
+                                 : f->type() == FieldType::Float ? QVariant(v.toDouble())
+                                 : f->type() == FieldType::Text  ? QVariant(v.toString())
+                                                                 : QVariant(v.toLongLong());
         }
         rows_.append(row);
     }
-    st.reset();
 }
 
 void Query::doClose() { rows_.clear(); }

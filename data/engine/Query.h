@@ -1,11 +1,11 @@
 #pragma once
 // A named SQL statement with named parameters, always bound. A select is opened and read
-// through its result fields; an update or delete is executed.
+// through its result fields; an update or delete is executed. The statement is prepared once
+// and the table files it names are found once, when the text is set.
 #include "data/engine/Dataset.h"
+#include "data/engine/Session.h"
 
 namespace eng {
-
-class Statement;
 
 struct Param {
     QString name;
@@ -31,6 +31,8 @@ public:
     // Runs an update or delete; returns the number of rows changed.
     int execSql();
 
+    void connectionClosing() override;
+
 protected:
     void doOpen() override;
     void doClose() override;
@@ -47,6 +49,10 @@ private:
 
     QString sql_;
     QList<Param> params_;
+    QStringList words_;               // the upper-cased words of the text, some naming tables
+    QList<AttachedFile> files_;       // the table files it names
+    QString context_;                 // their names, for errors
+    quint64 generation_ = 0;          // of the session when files_ was found
     std::unique_ptr<Statement> stmt_;
     QVector<QVector<QVariant>> rows_;
 };

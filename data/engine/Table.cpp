@@ -1,5 +1,4 @@
 #include "data/engine/Table.h"
-#include "data/engine/Session.h"
 
 #include <QFileInfo>
 
@@ -30,16 +29,43 @@ QVariant fromStorage(FieldType t, const QVariant &v)
         return QVariant(v.toLongLong());
     }
 }
+
+// Two stored values in SQLite's order: null, then numbers by value, then text byte by byte
+// (the BINARY collation every column of ours uses).
+int compareStored(const QVariant &a, const QVariant &b)
+{
+    auto kind = [](const QVariant &v) {
+        if (v.isNull() || !v.isValid())
+            return 0;
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double ? 1 : 2;
+    };
+    const int ka = kind(a), kb = kind(b);
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    if (ka == 0)
+        return 0;
+    if (ka == 1) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+    const int c = std::memcmp(x.constData(), y.constData(), size_t(qMin(x.size(), y.size())));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
 } // namespace
 
-Table::Table(Session *session, QObject *parent) : Dataset(session, parent)
-{
-    if (session)
-        connect(session, &Session::rolledBack, this, &Table::resync);
-}
+Table::Table(Session *session, QObject *parent) : Dataset(session, parent) {}
 
 Table::~Table()
 {
+    if (master_)
+        master_->removeDetail(this);
     statements_.clear();
 }
 
@@ -82,17 +108,21 @@ QStringList Table::indexFields() const
 
 void Table::setMaster(Table *master, const QStringList &masterFields, const QStringList &detailFields)
 {
+    if (master_)
+        master_->removeDetail(this);
     master_ = master;
     masterFields_ = masterFields;
     detailFields_ = detailFields;
-    connect(master, &Dataset::masterMoved, this, &Table::onMasterMoved);
+    if (master)
+        master->addDetail(this);
 }
 
 void Table::setFilter(const QString &text)
 {
+    if (isActive() && filtered_)
+        checkBrowseMode();
     filter_ = text;
     if (isActive() && filtered_) {
-        checkBrowseMode();
         reloadKeys(-1);
         first();
     }
@@ -102,39 +132,23 @@ void Table::setFiltered(bool on)
 {
     if (on == filtered_)
         return;
+    if (isActive())
+        checkBrowseMode();
     filtered_ = on;
     if (isActive()) {
-        checkBrowseMode();
         reloadKeys(-1);
         first();
     }
 }
 
-QString Table::schema()
+StatementRun Table::cached(const QString &key, const std::function<QString()> &sql)
 {
-    if (folder_.isEmpty())
-        folder_ = folder();
-    return session_->attach(folder_, tableName_);
-}
-
-QString Table::qualified()
-{
-    const QString s = schema();
     if (qualified_.isEmpty())
-        qualified_ = s + QLatin1Char('.') + quoted(def_.name);
-    return qualified_;
-}
-
-Statement &Table::cached(const QString &key, const std::function<QString()> &sql)
-{
-    // Attaching first keeps the schema the statement names present (a file keeps its
-    // schema name, so the text built once stays right).
-    schema();
+        throw EngineError(ErrGeneral, QStringLiteral("No se puede realizar esta operación con la tabla cerrada."));
     auto it = statements_.find(key);
     if (it == statements_.end())
-        it = statements_.emplace(key, std::make_unique<Statement>(*session_, sql())).first;
-    it->second->reset();
-    return *it->second;
+        it = statements_.emplace(key, std::make_unique<Statement>(*session_, sql(), file_.fileName)).first;
+    return StatementRun(*it->second);
 }
 
 void Table::doOpen()
@@ -142,9 +156,10 @@ void Table::doOpen()
     if (tableName_.isEmpty())
         throw EngineError(ErrGeneral, QStringLiteral("No se ha indicado el nombre de la tabla."));
     const QString dir = folder();
-    if (!Session::fileExists(dir, tableName_))
-        throw EngineError(ErrFileNotFound,
-                          QStringLiteral("No se encuentra la tabla %1 en %2.").arg(tableName_, dir));
+    // Once per open, never per statement: a file replaced or deleted since it was attached
+    // is attached again (or reported missing).
+    session_->checkStillThere(session_->attach(dir, tableName_));
+    file_ = session_->attachFile(dir, tableName_);
     const TableDef stored = session_->tableDef(dir, tableName_);
     if (!declared_) {
         def_ = stored;
@@ -155,21 +170,29 @@ void Table::doOpen()
         for (Field *f : std::as_const(fieldList_))
             if (!f->isLookup() && !stored.field(f->name()))
                 throw EngineError(ErrCorrupt, QStringLiteral("La estructura de la tabla %1 no coincide: falta el campo %2.")
-                                                  .arg(tableName_, f->name()));
+                                                  .arg(file_.fileName, f->name()));
         // The file's own definition rules: its indexes and its defaults.
         def_.name = stored.name;
         def_.indexes = stored.indexes;
         def_.fields = stored.fields;
     }
     if (!byFieldNames_ && !indexName_.isEmpty() && !def_.index(indexName_))
-        throw EngineError(ErrGeneral, QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName_, indexName_));
+        throw EngineError(ErrGeneral, QStringLiteral("La tabla %1 no tiene el índice %2.").arg(file_.fileName, indexName_));
+    qualified_ = file_.schema + QLatin1Char('.') + quoted(def_.name);
     appliedRange_ = rangeValues();
 }
 
 void Table::doClose()
 {
+    probed_.clear();
     statements_.clear();
-    folder_.clear();
+    qualified_.clear();
+    file_ = AttachedFile();
+}
+
+void Table::connectionClosing()
+{
+    statements_.clear();
     qualified_.clear();
 }
 
@@ -183,6 +206,14 @@ QVariantList Table::rangeValues() const
         values << (mf ? mf->value() : QVariant());
     }
     return values;
+}
+
+bool Table::rangeEmpty() const
+{
+    for (const QVariant &v : appliedRange_)
+        if (v.isNull())
+            return true;
+    return false;
 }
 
 QString Table::whereClause() const
@@ -205,25 +236,32 @@ QString Table::orderClause() const
     return QLatin1String(" ORDER BY ") + parts.join(QLatin1Char(','));
 }
 
+QList<Field *> Table::storedFields() const
+{
+    QList<Field *> stored;
+    for (Field *f : std::as_const(fieldList_))
+        if (!f->isLookup())
+            stored << f;
+    return stored;
+}
+
 QVector<qint64> Table::fetchKeys()
 {
     QVector<qint64> keys;
+    ++reads_;
+    probed_.clear();
     appliedRange_ = rangeValues();
-    if (master_) {
-        // A master without a current row (or in insertion) shows no details.
-        for (const QVariant &v : std::as_const(appliedRange_))
-            if (v.isNull())
-                return keys;
-    }
-    Statement &st = cached(QStringLiteral("keys:") + whereClause() + orderClause(), [this] {
-        return QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified(), whereClause(), orderClause());
+    if (master_ && rangeEmpty())
+        return keys;   // a master without a current row (or in insertion) shows no details
+    const QString where = whereClause(), order = orderClause();
+    StatementRun st = cached(QStringLiteral("keys:") + where + order, [&] {
+        return QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified_, where, order);
     });
     int i = 1;
     for (const QVariant &v : std::as_const(appliedRange_))
-        st.bind(i++, v);
-    while (st.step())
-        keys.append(st.column(0).toLongLong());
-    st.reset();
+        st->bind(i++, v);
+    while (st->step())
+        keys.append(st->column(0).toLongLong());
     return keys;
 }
 
@@ -235,52 +273,46 @@ QHash<qint64, QVector<QVariant>> Table::fetchRows(const QVector<qint64> &keys)
             rows.insert(k, fetchRow(k));
         return rows;
     }
-    QList<Field *> stored;
-    for (Field *f : std::as_const(fieldList_))
-        if (!f->isLookup())
-            stored << f;
-    Statement &st = cached(QStringLiteral("rows"), [&] {
+    const QList<Field *> stored = storedFields();
+    StatementRun st = cached(QStringLiteral("rows"), [&] {
         QStringList cols{QStringLiteral("rowid")};
-        for (Field *f : std::as_const(stored))
+        for (Field *f : stored)
             cols << quoted(f->name());
         QStringList marks;
         for (int i = 0; i < kReadAhead; ++i)
             marks << QStringLiteral("?");
         return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-            .arg(cols.join(QLatin1Char(',')), qualified(), marks.join(QLatin1Char(',')));
+            .arg(cols.join(QLatin1Char(',')), qualified_, marks.join(QLatin1Char(',')));
     });
     for (int i = 0; i < kReadAhead; ++i)
-        st.bind(i + 1, i < keys.size() ? QVariant(keys[i]) : QVariant());
-    while (st.step()) {
+        st->bind(i + 1, i < keys.size() ? QVariant(keys[i]) : QVariant());
+    while (st->step()) {
         QVector<QVariant> values(storedCount_);
         for (int i = 0; i < stored.size(); ++i)
-            values[stored[i]->storeIndex] = fromStorage(stored[i]->type(), st.column(i + 1));
-        rows.insert(st.column(0).toLongLong(), values);
+            values[stored[i]->storeIndex] = fromStorage(stored[i]->type(), st->column(i + 1));
+        rows.insert(st->column(0).toLongLong(), values);
     }
-    st.reset();
     return rows;
 }
 
 QVector<QVariant> Table::fetchRow(qint64 key)
 {
-    QList<Field *> stored;
-    for (Field *f : std::as_const(fieldList_))
-        if (!f->isLookup())
-            stored << f;
-    Statement &st = cached(QStringLiteral("row"), [&] {
+    const QList<Field *> stored = storedFields();
+    StatementRun st = cached(QStringLiteral("row"), [&] {
         QStringList cols;
-        for (Field *f : std::as_const(stored))
+        for (Field *f : stored)
             cols << quoted(f->name());
-        return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), qualified());
+        return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), qualified_);
     });
-    st.bind(1, key);
+    st->bind(1, key);
     QVector<QVariant> values(storedCount_);
-    if (st.step())
+    if (st->step())
         for (int i = 0; i < stored.size(); ++i)
-            values[stored[i]->storeIndex] = fromStorage(stored[i]->type(), st.column(i));
-    st.reset();
+            values[stored[i]->storeIndex] = fromStorage(stored[i]->type(), st->column(i));
     return values;
 }
+
+void Table::written() { session_->noteWrite(file_.schema); }
 
 qint64 Table::doInsert(const QVector<QVariant> &values)
 {
@@ -298,15 +330,18 @@ qint64 Table::doInsert(const QVector<QVariant> &values)
         marks << QStringLiteral("?");
         binds << values.value(f->storeIndex);
     }
-    Statement &st = cached(QStringLiteral("insert"), [&] {
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(qualified(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    });
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds[i]);
-    st.step();
-    st.reset();
-    const qint64 rowid = session_->lastInsertRowid();
+    qint64 rowid;
+    {
+        StatementRun st = cached(QStringLiteral("insert"), [&] {
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(qualified_, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        });
+        for (int i = 0; i < binds.size(); ++i)
+            st->bind(i + 1, binds[i]);
+        st->step();
+        rowid = session_->lastInsertRowid();
+    }
+    written();
     if (autoInc)
         Dataset::setBufferValue(autoInc, QVariant(qlonglong(rowid)));
     return rowid;
@@ -322,92 +357,106 @@ void Table::doUpdate(qint64 key, const QVector<QVariant> &values)
         sets << quoted(f->name()) + QLatin1String(" = ?");
         binds << values.value(f->storeIndex);
     }
-    Statement &st = cached(QStringLiteral("update"), [&] {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualified(), sets.join(QLatin1Char(',')));
-    });
-    int i = 1;
-    for (const QVariant &v : std::as_const(binds))
-        st.bind(i++, v);
-    st.bind(i, key);
-    st.step();
-    st.reset();
+    {
+        StatementRun st = cached(QStringLiteral("update"), [&] {
+            return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualified_, sets.join(QLatin1Char(',')));
+        });
+        int i = 1;
+        for (const QVariant &v : std::as_const(binds))
+            st->bind(i++, v);
+        st->bind(i, key);
+        st->step();
+    }
+    written();
 }
 
 void Table::doDelete(qint64 key)
 {
-    Statement &st = cached(QStringLiteral("delete"),
-                           [this] { return QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qualified()); });
-    st.bind(1, key);
-    st.step();
-    st.reset();
+    probed_.remove(key);
+    {
+        StatementRun st = cached(QStringLiteral("delete"),
+                                 [this] { return QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qualified_); });
+        st->bind(1, key);
+        st->step();
+    }
+    written();
+}
+
+QVariantList Table::orderValues(qint64 key)
+{
+    if (auto it = probed_.constFind(key); it != probed_.cend())
+        return it.value();
+    const QStringList order = indexFields();
+    QVariantList values;
+    if (order.isEmpty())
+        return values;
+    StatementRun st = cached(QStringLiteral("order"), [&] {
+        QStringList cols;
+        for (const QString &f : order)
+            cols << quoted(f);
+        return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), qualified_);
+    });
+    st->bind(1, key);
+    if (st->step())
+        for (int c = 0; c < order.size(); ++c)
+            values << st->column(c);
+    if (probed_.size() > 4096)
+        probed_.clear();
+    probed_.insert(key, values);
+    return values;
 }
 
 int Table::positionOf(qint64 key)
 {
-    if (master_)
-        for (const QVariant &v : std::as_const(appliedRange_))
-            if (v.isNull())
-                return -1;
+    probed_.remove(key);   // its values have just been written
+    if (master_ && rangeEmpty())
+        return -1;
     const QStringList order = indexFields();
-    QStringList cols;
-    for (const QString &f : order)
-        cols << quoted(f);
+    const int n = int(order.size());
 
     // The row's ordering values, if its range and filter still hold it.
-    QString where = whereClause();
-    where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + QLatin1String("rowid = ?");
-    Statement &own = cached(QStringLiteral("listed:") + where, [&] {
-        return QStringLiteral("SELECT rowid%1 FROM %2%3")
-            .arg(cols.isEmpty() ? QString() : QLatin1Char(',') + cols.join(QLatin1Char(',')), qualified(), where);
-    });
-    int i = 1;
-    for (const QVariant &v : std::as_const(appliedRange_))
-        own.bind(i++, v);
-    own.bind(i, key);
-    if (!own.step()) {
-        own.reset();
-        return -1;
-    }
     QVariantList values;
-    for (int c = 0; c < order.size(); ++c)
-        values << own.column(c + 1);
-    own.reset();
-
-    // Rows before it in the order (nulls first, then by value, ties by row id), counted as
-    // disjoint parts that each share a prefix of equal values, so every count can use the
-    // index. ?1..?n are the row's values, ?n+1 its row id, then the range values.
-    const int n = int(order.size());
-    QStringList scope;
-    for (int d = 0; d < detailFields_.size() && master_; ++d)
-        scope << QStringLiteral("%1 = ?%2").arg(quoted(detailFields_[d])).arg(n + 2 + d);
-    if (filtered_ && !filter_.trimmed().isEmpty())
-        scope << QLatin1Char('(') + filter_ + QLatin1Char(')');
-    QStringList parts;
-    auto part = [&](int k, const QString &last) {
-        QStringList conds = scope;
-        for (int e = 0; e < k; ++e)
-            conds << QStringLiteral("%1 IS ?%2").arg(cols[e]).arg(e + 1);
-        conds << last;
-        parts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2)").arg(qualified(), conds.join(QLatin1String(" AND ")));
-    };
-    for (int k = 0; k < n; ++k) {
-        part(k, QStringLiteral("?%2 IS NOT NULL AND %1 IS NULL").arg(cols[k]).arg(k + 1));
-        part(k, QStringLiteral("%1 < ?%2").arg(cols[k]).arg(k + 1));
+    {
+        QString where = whereClause();
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + QLatin1String("rowid = ?");
+        StatementRun own = cached(QStringLiteral("listed:") + where, [&] {
+            QStringList cols{QStringLiteral("rowid")};
+            for (const QString &f : order)
+                cols << quoted(f);
+            return QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(QLatin1Char(',')), qualified_, where);
+        });
+        int i = 1;
+        for (const QVariant &v : std::as_const(appliedRange_))
+            own->bind(i++, v);
+        own->bind(i, key);
+        if (!own->step())
+            return -1;
+        for (int c = 0; c < n; ++c)
+            values << own->column(c + 1);
     }
-    part(n, QStringLiteral("rowid < ?%1").arg(n + 1));
-    const QString sql = QLatin1String("SELECT ") + parts.join(QLatin1String(" + "));
-    Statement &cnt = cached(QStringLiteral("pos:") + sql, [&] { return sql; });
-    for (int c = 0; c < n; ++c)
-        cnt.bind(c + 1, values[c]);
-    cnt.bind(n + 1, key);
-    int r = n + 2;
-    for (const QVariant &v : std::as_const(appliedRange_))
-        cnt.bind(r++, v);
-    int pos = -1;
-    if (cnt.step())
-        pos = cnt.column(0).toInt();
-    cnt.reset();
-    return pos;
+
+    // Binary search over the listed rows (already in order): the first one that comes after
+    // it, comparing index values as SQLite orders them, ties by row id. A few rows are read,
+    // however many the table holds.
+    auto after = [&](qint64 other) {
+        const QVariantList o = orderValues(other);
+        for (int c = 0; c < n; ++c) {
+            const int cmp = compareStored(o.value(c), values[c]);
+            if (cmp != 0)
+                return cmp > 0;
+        }
+        return other > key;
+    };
+    const KeyList &listed = keys();
+    int lo = 0, hi = int(listed.size());
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (after(listed[mid]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 void Table::initNewRecord()
@@ -424,22 +473,37 @@ void Table::initNewRecord()
             Dataset::setBufferValue(f, values[i]);
 }
 
-void Table::onMasterMoved()
+void Table::followMaster()
 {
     if (!isActive())
         return;
-    const QVariantList range = rangeValues();
-    if (range == appliedRange_ && !range.isEmpty())
+    if (rangeValues() == appliedRange_)
         return;
-    checkBrowseMode();
-    reloadKeys(-1);
+    // The master has put this table in browse state before it moved; what is left to drop is
+    // an edit the master did not ask about (it closed, or a rollback moved it).
+    if (isEditing())
+        cancel();
+    try {
+        reloadKeys(-1);
+    } catch (...) {
+        clearRows();   // never the former master's rows
+        throw;
+    }
     first();
 }
 
-void Table::resync()
+void Table::sessionRolledBack()
 {
-    if (isActive() && !isEditing())
+    if (!isActive() || isEditing())
+        return;
+    ++reads_;
+    try {
         reloadKeys(currentKey());
+    } catch (...) {
+        clearRows();   // never rows the rollback took away
+        throw;
+    }
+    detailsFollow();
 }
 
 bool Table::findKey(const QVariantList &values)
@@ -453,30 +517,29 @@ bool Table::locate(const QStringList &fields, const QVariantList &values)
     checkBrowseMode();
     if (fields.isEmpty() || fields.size() != values.size())
         return false;
-    if (master_)
-        for (const QVariant &v : std::as_const(appliedRange_))
-            if (v.isNull())
-                return false;
+    if (master_ && rangeEmpty())
+        return false;
     QString where = whereClause();
     QStringList conds;
-    for (int i = 0; i < fields.size(); ++i) {
-        conds << quoted(fields[i]) + QLatin1String(" = ?");
-    }
+    for (const QString &f : fields)
+        conds << quoted(f) + QLatin1String(" = ?");
     where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + conds.join(QLatin1String(" AND "));
-    Statement &st = cached(QStringLiteral("locate:") + where + orderClause(), [&] {
-        return QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(qualified(), where, orderClause());
-    });
-    int i = 1;
-    for (const QVariant &v : std::as_const(appliedRange_))
-        st.bind(i++, v);
-    for (int k = 0; k < values.size(); ++k) {
-        Field *f = findField(fields[k]);
-        st.bind(i++, f ? f->convert(values[k]) : values[k]);
-    }
+    const QString order = orderClause();
     qint64 found = -1;
-    if (st.step())
-        found = st.column(0).toLongLong();
-    st.reset();
+    {
+        StatementRun st = cached(QStringLiteral("locate:") + where + order, [&] {
+            return QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(qualified_, where, order);
+        });
+        int i = 1;
+        for (const QVariant &v : std::as_const(appliedRange_))
+            st->bind(i++, v);
+        for (int k = 0; k < values.size(); ++k) {
+            Field *f = findField(fields[k]);
+            st->bind(i++, f ? f->convert(values[k]) : values[k]);
+        }
+        if (st->step())
+            found = st->column(0).toLongLong();
+    }
     if (found < 0)
         return false;
     return moveToKey(found);
@@ -490,17 +553,23 @@ void Table::flushBuffers()
 
 QVariant Table::lookupValue(const QString &keyField, const QVariant &key, const QString &resultField)
 {
-    Statement &st = cached(QStringLiteral("lookup:") + resultField + QLatin1Char(':') + keyField, [&] {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-            .arg(quoted(resultField), qualified(), quoted(keyField));
-    });
-    st.bind(1, key);
     QVariant v;
-    if (st.step())
-        v = st.column(0);
-    st.reset();
+    {
+        StatementRun st = cached(QStringLiteral("lookup:") + resultField + QLatin1Char(':') + keyField, [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                .arg(quoted(resultField), qualified_, quoted(keyField));
+        });
+        st->bind(1, key);
+        if (st->step())
+            v = st->column(0);
+    }
     const FieldDef *fd = def_.field(resultField);
     return fd ? fromStorage(fd->type, v) : v;
+}
+
+quint64 Table::dataVersion()
+{
+    return (isActive() && session_ ? session_->dataVersion(file_.schema) : 0) + reads_;
 }
 
 } // namespace eng

@@ -1,10 +1,11 @@
 #pragma once
 // A table dataset over one table file: index order, master-detail range, filter, key search.
 #include "data/engine/Dataset.h"
+#include "data/engine/Session.h"
+
+#include <map>
 
 namespace eng {
-
-class Statement;
 
 class Table : public Dataset {
     Q_OBJECT
@@ -24,7 +25,9 @@ public:
     void setIndexFieldNames(const QString &fields);
     QStringList indexFields() const;
 
-    // Master-detail: rows whose detailFields equal the master's masterFields.
+    // Master-detail: rows whose detailFields equal the master's masterFields. The master
+    // calls its details directly: before it moves they reach browse state, after it they
+    // follow.
     void setMaster(Table *master, const QStringList &masterFields, const QStringList &detailFields);
     Table *master() const { return master_; }
 
@@ -43,8 +46,17 @@ public:
 
     // Value of `resultField` in the row whose `keyField` equals key (whole table).
     QVariant lookupValue(const QString &keyField, const QVariant &key, const QString &resultField);
+    // Changes whenever the table's file changes (through any dataset or program) or the table
+    // is read again: lookup fields keep their values while it stays the same.
+    quint64 dataVersion();
 
     const TableDef &definition() const { return def_; }
+    // The table's file as found in the data folder ("TPartes_Acto.DB"), while open.
+    const QString &fileName() const { return file_.fileName; }
+    const QString &filePath() const { return file_.path; }
+
+    void sessionRolledBack() override;
+    void connectionClosing() override;
 
 protected:
     void doOpen() override;
@@ -57,30 +69,35 @@ protected:
     void doDelete(qint64 key) override;
     void initNewRecord() override;
     int positionOf(qint64 key) override;
+    void followMaster() override;
 
 private:
-    QString schema();
-    QString qualified();
     QString whereClause() const;          // range + filter, with '?' placeholders
     QVariantList rangeValues() const;
+    bool rangeEmpty() const;              // a master without a current row: no details
     QString orderClause() const;
-    Statement &cached(const QString &key, const std::function<QString()> &sql);
-    void onMasterMoved();
-    void resync();
+    StatementRun cached(const QString &key, const std::function<QString()> &sql);
+    QVariantList orderValues(qint64 key);
+    QList<Field *> storedFields() const;
+    void written();
 
     QString tableName_;
-    QString folder_;        // the alias's folder, while open
+    AttachedFile file_;     // while open
     QString qualified_;     // schema.table, while open
     TableDef def_;
     bool declared_ = false;
     QString indexName_;
     QStringList indexFieldNames_;
     bool byFieldNames_ = false;
-    Table *master_ = nullptr;
+    QPointer<Table> master_;
     QStringList masterFields_, detailFields_;
     QVariantList appliedRange_;
     QString filter_;
     bool filtered_ = false;
+    quint64 reads_ = 0;
+    // Ordering values of rows a binary search has looked at (the next post probes mostly the
+    // same rows); forgotten when the rows are read again or one of them is written.
+    QHash<qint64, QVariantList> probed_;
     std::map<QString, std::unique_ptr<Statement>> statements_;
 };
 

@@ -5,6 +5,8 @@
 #include "data/engine/Table.h"
 #include "tests/support/Carpeta.h"
 
+#include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -66,6 +68,13 @@ protected:
         return out;
     }
 
+    void agregarHijo(eng::Table &t, const QString &texto)
+    {
+        t.append();
+        t.field("Texto")->setValue(texto);
+        t.post();
+    }
+
     // The engine error code an action raises (0 when it raises none).
     static int codigoDeError(const std::function<void()> &action)
     {
@@ -76,6 +85,31 @@ protected:
             return e.code();
         }
         return 0;
+    }
+
+    // The engine error an action raises (an empty message when it raises none).
+    static eng::EngineError errorDe(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const eng::EngineError &e) {
+            return e;
+        }
+        return eng::EngineError(0, QString());
+    }
+
+    // What a second program reads: Debian's sqlite3 command line, run on the table file.
+    static QString sqlite3(const QString &file, const QString &sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
+        p.waitForFinished(30000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QString contar(const QString &file, const QString &table)
+    {
+        return sqlite3(QDir(carpeta.base()).filePath(file), QStringLiteral("select count(*) from %1").arg(table));
     }
 
     Carpeta carpeta;

@@ -232,22 +232,143 @@ TEST_F(Motor, KeyViolationIs9729AndThePostErrorHandlerCanAbort)
     EXPECT_EQ(t->recordCount(), 1);
 }
 
-TEST_F(Motor, SignalsTellBoundControlsWhatChanged)
+TEST_F(Motor, EachWriteSignalsOneRowChange)
 {
-    auto t = tabla("TPadre.DB");
+    // Views hear of the one row a post or a delete changed, never of a whole re-read.
+    auto t = tabla("TPadre.DB", "ixNombre");
     t->open();
-    int resets = 0, moves = 0, fields = 0, states = 0;
-    QObject::connect(t.get(), &Dataset::dataReset, [&] { ++resets; });
-    QObject::connect(t.get(), &Dataset::currentChanged, [&] { ++moves; });
-    QObject::connect(t.get(), &Dataset::fieldChanged, [&](eng::Field *) { ++fields; });
-    QObject::connect(t.get(), &Dataset::stateChanged, [&] { ++states; });
-    agregar(*t, "ANA");
     agregar(*t, "BETO");
-    t->first();
-    EXPECT_GT(resets, 0);
-    EXPECT_GT(moves, 0);
-    EXPECT_GE(fields, 2);
-    EXPECT_GE(states, 4);
+    agregar(*t, "DIEGO");
+    QStringList heard;
+    QObject::connect(t.get(), &Dataset::dataReset, [&] { heard << "reset"; });
+    QObject::connect(t.get(), &Dataset::rowInserted, [&](int r) { heard << QStringLiteral("inserted %1").arg(r); });
+    QObject::connect(t.get(), &Dataset::rowRemoved, [&](int r) { heard << QStringLiteral("removed %1").arg(r); });
+    QObject::connect(t.get(), &Dataset::rowMoved, [&](int f, int to) { heard << QStringLiteral("moved %1 %2").arg(f).arg(to); });
+    QObject::connect(t.get(), &Dataset::rowChanged, [&](int r) { heard << QStringLiteral("changed %1").arg(r); });
+    auto cambiar = [&](const char *desde, const char *hacia) {
+        ASSERT_TRUE(t->locate({"Nombre"}, {desde}));
+        t->edit();
+        t->field("Nombre")->setValue(hacia);
+        t->post();
+    };
+    agregar(*t, "CARLOS");   // between the two
+    cambiar("BETO", "ERNESTO");   // moves to the end
+    cambiar("CARLOS", "CARLA");   // stays
+    ASSERT_TRUE(t->locate({"Nombre"}, {"DIEGO"}));
+    t->deleteRecord();
+    EXPECT_EQ(heard, QStringList({"inserted 1", "moved 0 2", "changed 0", "removed 1"}));
+    EXPECT_EQ(nombres(*t), QStringList({"CARLA", "ERNESTO"}));
+}
+
+TEST_F(Motor, ARefusedDetailPostStopsTheMasterAndKeepsEveryDetailInStep)
+{
+    // One master, two details on it. Whatever the master is asked to do, a detail that
+    // refuses its post keeps the master where it was, and both details keep showing the
+    // master's current rows.
+    auto padre = tabla("TPadre.DB", "ixNombre");
+    auto hijo = tabla("THijo.DB", "ixPadre");
+    auto otro = tabla("THijo.DB", "ixPadre");
+    hijo->setMaster(padre.get(), {"Id"}, {"IdPadre"});
+    otro->setMaster(padre.get(), {"Id"}, {"IdPadre"});
+    padre->open();
+    hijo->open();
+    otro->open();
+    for (const char *nombre : {"ANA", "BETO", "CARLOS"}) {
+        agregar(*padre, nombre);
+        agregarHijo(*hijo, QStringLiteral("%1-1").arg(nombre));
+        agregarHijo(*hijo, QStringLiteral("%1-2").arg(nombre));
+    }
+    for (eng::Table *d : {hijo.get(), otro.get()})
+        d->beforePost.add([](Dataset &ds) {
+            if (ds.field("Texto")->asString().endsWith("MALO"))
+                throw eng::Abort();
+        });
+    const std::vector<std::pair<const char *, std::function<void()>>> movimientos = {
+        {"next", [&] { padre->next(); }},
+        {"last", [&] { padre->last(); }},
+        {"moveTo", [&] { padre->moveTo(2); }},
+        {"locate", [&] { padre->locate({"Nombre"}, {"CARLOS"}); }},
+        {"insert", [&] { padre->insert(); }},
+        {"deleteRecord", [&] { padre->deleteRecord(); }},
+        {"refresh", [&] { padre->refresh(); }},
+        {"setFiltered", [&] { padre->setFilter("Nombre <> 'ANA'"); padre->setFiltered(true); }},
+    };
+    auto textos = [&](eng::Table &d) {
+        QStringList out;
+        for (int r = 0; r < d.recordCount(); ++r)
+            out << d.displayTextAt(r, d.field("Texto"));
+        return out;
+    };
+    for (const auto &[nombre, mover] : movimientos) {
+        for (eng::Table *refusing : {hijo.get(), otro.get()}) {
+            padre->first();
+            // The other detail has a pending good change, the refusing one a bad change.
+            eng::Table *fine = refusing == hijo.get() ? otro.get() : hijo.get();
+            fine->first();
+            fine->edit();
+            fine->field("Texto")->setValue("ANA-1");
+            refusing->last();
+            refusing->edit();
+            refusing->field("Texto")->setValue("ANA-MALO");
+            EXPECT_THROW(mover(), eng::Abort) << nombre;
+            EXPECT_EQ(padre->field("Nombre")->asString(), "ANA") << nombre;
+            EXPECT_EQ(padre->state(), Dataset::State::Browse) << nombre;
+            EXPECT_EQ(padre->recordCount(), 3) << nombre;
+            EXPECT_EQ(refusing->state(), Dataset::State::Edit) << nombre;
+            refusing->cancel();
+            for (eng::Table *d : {hijo.get(), otro.get()}) {
+                d->refresh();
+                EXPECT_EQ(textos(*d), QStringList({"ANA-1", "ANA-2"})) << nombre;
+            }
+        }
+    }
+    // Without a refusal the master moves and both details follow it.
+    padre->setFiltered(false);
+    padre->first();
+    padre->next();
+    EXPECT_EQ(textos(*hijo), QStringList({"BETO-1", "BETO-2"}));
+    EXPECT_EQ(textos(*otro), QStringList({"BETO-1", "BETO-2"}));
+    padre->insert();   // a row not yet written has no details
+    EXPECT_TRUE(hijo->isEmpty());
+    EXPECT_TRUE(otro->isEmpty());
+    padre->cancel();
+    EXPECT_EQ(textos(*otro), QStringList({"BETO-1", "BETO-2"}));
+}
+
+TEST_F(Motor, LookupValuesFollowTheirTable)
+{
+    auto padre = tabla("TPadre.DB");
+    auto hijo = tabla("THijo.DB");
+    hijo->setFieldsFrom(defHijo());
+    eng::Field *nombre = hijo->addLookupField("NombrePadre", eng::FieldType::Text, 10, padre.get(), "Id", "Nombre", "IdPadre");
+    padre->open();
+    hijo->open();
+    agregar(*padre, "ANA");
+    hijo->append();
+    hijo->field("IdPadre")->setValue(1);
+    hijo->post();
+    EXPECT_EQ(hijo->displayTextAt(0, nombre), "ANA");
+    // Changed through the lookup table itself, inside a transaction and after it.
+    {
+        eng::Transaction tx(*session);
+        padre->edit();
+        padre->field("Nombre")->setValue("ANABEL");
+        padre->post();
+        EXPECT_EQ(hijo->displayTextAt(0, nombre), "ANABEL");
+    }
+    EXPECT_EQ(hijo->displayTextAt(0, nombre), "ANA") << "rolled back";
+    // Changed by an SQL statement, and through another dataset on the same file.
+    eng::Query q(session.get());
+    q.setDatabaseName("prueba");
+    q.setSql("update tpadre set nombre = 'ANITA'");
+    q.execSql();
+    EXPECT_EQ(nombre->value().toString(), "ANITA");
+    auto otra = tabla("TPadre.DB");
+    otra->open();
+    otra->edit();
+    otra->field("Nombre")->setValue("ANUSKA");
+    otra->post();
+    EXPECT_EQ(hijo->displayTextAt(0, nombre), "ANUSKA");
 }
 
 TEST_F(Motor, AWrittenRowTakesItsPlaceInTheOrder)
