@@ -39,4 +39,7 @@ void Linea(const QString &medida, double motor, double referencia, const QString
 void Titulo(const QString &texto);
 void Nota(const QString &texto);
 
+// The report's sections written in other files of bench/.
+void Declaraciones();   // bench_declaraciones.cpp
+
 } // namespace bench
