@@ -29,6 +29,7 @@ test: build
 
 bench: build
 	./$(BUILD)/bin/bench_motor
+	./$(BUILD)/bin/bench_escrituras
 
 # The crash test at length: many more writers killed mid-commit than `make test` kills.
 STRESS_ROUNDS ?= 3000

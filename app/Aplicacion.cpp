@@ -5,7 +5,14 @@
 #include "declarations/TFAdmDDJJ.h"
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
 #include "declarations/TQRDeclaracionJurada.h"
+#include "deeds/TFActos.h"
+#include "deeds/TFAdmEscrituras.h"
+#include "deeds/TFEscrituras.h"
 #include "deeds/TFEscriturasporAnticipo.h"
+#include "deeds/TFInmueblesActo.h"
+#include "deeds/TFMartillerosEscritura.h"
+#include "deeds/TFPartesActo.h"
+#include "deeds/TFVendedoresEscritura.h"
 #include "deeds/TFVerEscritura.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
@@ -25,6 +32,13 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *datosMartillero = new TFDatosMartilleroVendedor(p);
     p->FPadronPersonas = new TFPadronPersonas(p);
     auto *datosPersona = new TFDatosPersonas(p);
+    p->FAdmEscrituras = new TFAdmEscrituras(p);
+    auto *escrituras = new TFEscrituras(p);
+    auto *actos = new TFActos(p);
+    auto *partes = new TFPartesActo(p);
+    auto *inmuebles = new TFInmueblesActo(p);
+    auto *vendedores = new TFVendedoresEscritura(p);
+    auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
     p->FAdmDDJJ = new TFAdmDDJJ(p);
     auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
@@ -37,8 +51,18 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     // The windows each one opens.
     p->FPadronMartillerosVendedores->Dialogo = datosMartillero;
     p->FPadronPersonas->Dialogo = datosPersona;
-    p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
+    p->FAdmEscrituras->FEscrituras = escrituras;
+    escrituras->FActos = actos;
+    escrituras->FPartesActo = partes;
+    escrituras->FInmueblesActo = inmuebles;
+    escrituras->FMartillerosEscritura = martilleros;
+    escrituras->FVendedoresEscritura = vendedores;
+    partes->FPadronPersonas = p->FPadronPersonas;
+    martilleros->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
+    vendedores->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
+    p->FAdmEscrituras->FEscriturasporAnticipo = escriturasporAnticipo;
     escriturasporAnticipo->FVerEscritura = verEscritura;
+    p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
 }
 
 Aplicacion::~Aplicacion()

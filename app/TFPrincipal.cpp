@@ -4,6 +4,7 @@
 #include "data/TDModulo.h"
 #include "data/engine/Errors.h"
 #include "declarations/TFAdmDDJJ.h"
+#include "deeds/TFAdmEscrituras.h"
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"

@@ -10,6 +10,7 @@ class QToolButton;
 class QDialog;
 class TFAcercaDe;
 class TFAdmDDJJ;
+class TFAdmEscrituras;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -30,7 +31,7 @@ public:
     TFEscribano *FEscribano = nullptr;
     TFPadronPersonas *FPadronPersonas = nullptr;
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
-    QDialog *FAdmEscrituras = nullptr;
+    TFAdmEscrituras *FAdmEscrituras = nullptr;
     TFAdmDDJJ *FAdmDDJJ = nullptr;
     QDialog *FCopia_Respaldo = nullptr;
     QDialog *FRecuperar_Backup = nullptr;

@@ -44,7 +44,10 @@ QList<TableDef> build()
                    // The deeds of a declaration, and the undeclared deeds of one month as the
                    // totals and the stamping select them (year and month of the date text).
                    ix("indx_AnioAnticipo", {"Anio", "Anticipo", "substr(Fecha_escri_str, 7, 4)",
-                                            "substr(Fecha_escri_str, 4, 2)"})}};
+                                            "substr(Fecha_escri_str, 4, 2)"}),
+                   // The notary's deeds of one declaration (or undeclared) in number order:
+                   // the deeds windows' filters read only the rows they list.
+                   ix("indx_EscribanoAnioAnticipo", {"Id_escribano", "Anio", "Anticipo", "Nro_escritura_str"})}};
     t << TableDef{QStringLiteral("TActos"), QStringLiteral("TActos.DB"),
                   {ai("Id_acto"), integer("Id_escritura"), integer("Id_tipo_acto"), real("Monto_acto"),
                    text("Marca", 1)},

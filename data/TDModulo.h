@@ -90,8 +90,8 @@ public:
     bool Buscar(eng::Query *q, const QString &param, const QString &text);
 
     // Executes an update or delete query, then writes each changed table to disk and
-    // refreshes it where it is open. Returns the number of rows changed.
-    int Ejecutar(eng::Query *q, std::initializer_list<eng::Table *> cambiadas = {});
+    // (unless told not to) refreshes it where it is open. Returns the number of rows changed.
+    int Ejecutar(eng::Query *q, std::initializer_list<eng::Table *> cambiadas = {}, bool refrescar = true);
 
     // Runs the three month totals for a year (as text) and a month; does nothing when either
     // is empty. Each query is redrawn in the new-declaration dialog after it runs.
@@ -122,6 +122,33 @@ public:
 
     // Enables the deed editor's party and real-estate buttons from the current act's rows.
     void HabilitarBotonesActo();
+
+    // ---- the deed's multi-table steps (data/TDModuloEscrituras.cpp) ------------------------
+    // They work on the current deed of TEscrituras and the detail tables as they follow it.
+    // Each runs as one engine transaction: a failure at any point (or a crash) leaves the
+    // deed's rows as they were before the step, and the failure goes on to the caller.
+
+    // The completeness check of the current deed, first failing condition first: 0 complete,
+    // 1 no number, 2 no date, 3 no stamp number, 4 no total amount, 5 no withheld amount,
+    // 6 no act, 7 some act without a party.
+    int ControlDatosEscritura();
+    // The deed editor opens: confirms the rows of each list that shows rows (acts with their
+    // parties and real estate, auctioneers, sellers), so rows left unconfirmed stay.
+    void ConfirmarEscritura();
+    // "&Guardar": rows still pending in a list are posted (a refused one stops the step), the
+    // deed is posted (its rules may refuse it: nothing is written then) and every row of the
+    // deed is confirmed. Should a later statement fail, the deed keeps the typed values in
+    // editing.
+    void GuardarEscritura();
+    // "&Cancelar": rows still pending in a list are abandoned, the deed's unconfirmed rows are
+    // removed and, for a new deed (`nueva`), the deed row too.
+    void CancelarEscritura(bool nueva);
+    // Removes the deed with its acts, parties, real estate, auctioneers and sellers (the deeds
+    // administration's "&Eliminar", the editor's removal of an incomplete deed). With no deed
+    // listed, a pending insertion is abandoned.
+    void EliminarEscritura();
+    // Removes the current act with its parties and real estate.
+    void EliminarActo();
 
     // Windows reached by the rules (filled in by the windows themselves).
     EnlaceEscriturasporAnticipo VentanaEscriturasporAnticipo;
@@ -169,6 +196,8 @@ private:
     void CrearConsultas();
     eng::Query *NuevaConsulta(const QString &name, const QString &sql, const QString &dataSource = QString());
     void InstalarReglas();
+    // Runs a query of the deed's rows with the current deed's key (p_id_escritura).
+    void EjecutarPorEscritura(eng::Query *q, eng::Table *cambiada, bool refrescar = true);
 
     QList<eng::Table *> tablas_;
     QList<eng::Query *> selects_;

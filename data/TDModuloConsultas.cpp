@@ -262,13 +262,13 @@ bool TDModulo::Buscar(eng::Query *q, const QString &param, const QString &text)
     return !q->isEmpty();
 }
 
-int TDModulo::Ejecutar(eng::Query *q, std::initializer_list<eng::Table *> cambiadas)
+int TDModulo::Ejecutar(eng::Query *q, std::initializer_list<eng::Table *> cambiadas, bool refrescar)
 {
     q->close();
     const int filas = q->execSql();
     for (eng::Table *t : cambiadas) {
         t->flushBuffers();
-        if (t->isActive())
+        if (refrescar && t->isActive())
             t->refresh();
     }
     return filas;

@@ -133,12 +133,15 @@ void TDModulo::InstalarReglas()
                    QStringLiteral("\rEl Martillero y/o Vendendor a Ingresar ya se Encuentra en la Base de Datos.\r\r"
                                   "Verifique."),
                    true);
+    // An auctioneer or seller given twice to a deed stays pending in the editor's list, so
+    // that its "Modificar" can choose another entry (or its "Eliminar" abandon it) without
+    // typing the amounts again.
     reglaDuplicado(TMartilleros,
                    QStringLiteral("\rEl Martillero a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."),
-                   true);
+                   false);
     reglaDuplicado(TVendedores,
                    QStringLiteral("\rEl Vendedor a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."),
-                   true);
+                   false);
     reglaDuplicado(TAnticipos,
                    QStringLiteral("\rEl Anticipo a Generar ya se Encuentra en la Base de Datos.\r\rVerifique."), true);
 }

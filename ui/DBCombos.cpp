@@ -1,24 +1,29 @@
 #include "ui/DBCombos.h"
 #include "ui/DBEdit.h"
+#include "ui/DBListaModelo.h"
+#include "ui/EditTexto.h"
 #include "ui/Guard.h"
 
-#include "ui/EditTexto.h"
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 
 // ---- lookup combo -------------------------------------------------------------------
 
 DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (loading_ || !ds_)
-            return;
-        const QVariant key = itemData(i);
-        Guarded([&] {
-            ds_->edit();
-            ds_->field(fieldName_)->setValue(key);
-        });
-        showValue();
-    });
+    setMaxVisibleItems(20);
+    // The box's width is its own, not that of its longest entry (which would read every row),
+    // and the list drops down under the box, showing only the rows on screen.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    if (auto *lista = qobject_cast<QListView *>(view()))
+        lista->setUniformItemSizes(true);
+    connect(this, qOverload<int>(&QComboBox::activated), this, &DBLookupCombo::store);
 }
 
 void DBLookupCombo::bind(eng::Dataset *ds, const QString &fieldName, eng::Table *lookup, const QString &keyField,
@@ -26,36 +31,28 @@ void DBLookupCombo::bind(eng::Dataset *ds, const QString &fieldName, eng::Table 
 {
     ds_ = ds;
     fieldName_ = fieldName;
-    lookup_ = lookup;
-    keyField_ = keyField;
-    listField_ = listField;
+    lista_ = new DBListaModelo(lookup, keyField, listField, this);
+    setModel(lista_);
     for (auto sig : {&eng::Dataset::recordChanged, &eng::Dataset::currentChanged, &eng::Dataset::stateChanged})
         connect(ds, sig, this, &DBLookupCombo::showValue);
     connect(ds, &eng::Dataset::fieldChanged, this, [this](eng::Field *f) {
         if (f && f->name().compare(fieldName_, Qt::CaseInsensitive) == 0)
             showValue();
     });
-    // The list follows the lookup table: a re-read, or any row written or deleted.
-    auto relist = [this] { reload(); };
-    connect(lookup, &eng::Dataset::dataReset, this, relist);
-    connect(lookup, &eng::Dataset::rowInserted, this, relist);
-    connect(lookup, &eng::Dataset::rowRemoved, this, relist);
-    connect(lookup, &eng::Dataset::rowMoved, this, relist);
-    connect(lookup, &eng::Dataset::rowChanged, this, relist);
-    reload();
+    // After the combo box has dealt with the new rows itself.
+    connect(lista_, &QAbstractItemModel::modelReset, this, &DBLookupCombo::showValue);
+    showValue();
 }
 
-void DBLookupCombo::reload()
+void DBLookupCombo::store(int row)
 {
-    loading_ = true;
-    clear();
-    if (lookup_ && lookup_->isActive()) {
-        eng::Field *key = lookup_->field(keyField_);
-        eng::Field *list = lookup_->field(listField_);
-        for (int r = 0; r < lookup_->recordCount(); ++r)
-            addItem(lookup_->displayTextAt(r, list), lookup_->valueAt(r, key));
-    }
-    loading_ = false;
+    if (loading_ || !ds_)
+        return;
+    const QVariant key = itemData(row);
+    Guarded([&] {
+        ds_->edit();
+        ds_->field(fieldName_)->setValue(key);
+    });
     showValue();
 }
 
@@ -63,13 +60,39 @@ void DBLookupCombo::showValue()
 {
     loading_ = true;
     eng::Field *f = ds_ && ds_->isActive() ? ds_->findField(fieldName_) : nullptr;
-    int idx = -1;
-    if (f && !f->isNull())
-        for (int i = 0; i < count(); ++i)
-            if (itemData(i).toLongLong() == f->asInteger())
-                idx = i;
-    setCurrentIndex(idx);
+    setCurrentIndex(f && lista_ ? lista_->filaDe(f->value()) : -1);
     loading_ = false;
+}
+
+void DBLookupCombo::focusInEvent(QFocusEvent *e)
+{
+    view()->keyboardSearch(QString());   // forgets letters typed on an earlier visit
+    tecleo_.invalidate();
+    QComboBox::focusInEvent(e);
+}
+
+void DBLookupCombo::keyPressEvent(QKeyEvent *e)
+{
+    const bool letra = !e->text().isEmpty() && e->text().at(0).isPrint()
+                       && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (letra && e->key() == Qt::Key_Space && tecleo_.isValid()
+        && tecleo_.elapsed() < QApplication::keyboardInputInterval()) {
+        // What the combo box does with a typed letter, done for the blank.
+        QAbstractItemView *v = view();
+        v->setCurrentIndex(model()->index(currentIndex(), modelColumn()));
+        const int antes = v->currentIndex().row();
+        v->keyboardSearch(QStringLiteral(" "));
+        if (v->currentIndex().row() != antes) {
+            setCurrentIndex(v->currentIndex().row());
+            emit activated(currentIndex());
+        }
+        tecleo_.restart();
+        e->accept();
+        return;
+    }
+    if (letra && e->key() != Qt::Key_Space)
+        tecleo_.restart();
+    QComboBox::keyPressEvent(e);
 }
 
 // ---- pick-list combo ----------------------------------------------------------------

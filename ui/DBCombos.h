@@ -7,22 +7,34 @@
 #include "data/engine/Table.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
+
+class DBListaModelo;
 
 class DBLookupCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit DBLookupCombo(QWidget *parent = nullptr);
+    // The list is a model over the lookup table (DBListaModelo): it follows the table's rows
+    // as they change, and a table of tens of thousands of rows opens as fast as a short one.
     void bind(eng::Dataset *ds, const QString &fieldName, eng::Table *lookup, const QString &keyField,
               const QString &listField);
-    void reload();   // re-reads the lookup table's rows
+
+protected:
+    // Coming into the box starts a new search by typed letters.
+    void focusInEvent(QFocusEvent *e) override;
+    // A blank typed while searching by letters belongs to the name being typed ("JUAN P");
+    // otherwise it opens the list, as usual.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showValue();
+    void store(int row);
     QPointer<eng::Dataset> ds_;
     QString fieldName_;
-    QPointer<eng::Table> lookup_;
-    QString keyField_, listField_;
+    DBListaModelo *lista_ = nullptr;
+    QElapsedTimer tecleo_;   // since the last letter typed
     bool loading_ = false;
 };
 

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <stdexcept>
+#include <string>
+
 Ventana::Ventana(QWidget *parent, bool enterComoTab) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -50,6 +53,13 @@ int Ventana::exec()
     Centrar();   // again, now that the window system has given it its frame
     Guarded([this] { FormActivate(); });
     return QDialog::exec();
+}
+
+int MostrarVentana(QDialog *ventana, const char *nombre)
+{
+    if (!ventana)
+        throw std::logic_error(std::string("La ventana ") + nombre + " no fue creada.");
+    return ventana->exec();
 }
 
 void EnlazarVentana(EnlaceVentana &enlace, QWidget *ventana)

@@ -24,6 +24,11 @@ public:
     void Centrar();
 };
 
+// Shows a window that was given to another as an entry point (by the program, when it creates
+// the windows); one never given is a programming error (std::logic_error, named by `nombre`),
+// which the handler guard reports.
+int MostrarVentana(QDialog *ventana, const char *nombre);
+
 struct EnlaceVentana;
 
 // Fills a link of the data module with `ventana`'s active state: the rule behind the link acts

@@ -156,6 +156,7 @@ protected:
     void loadCurrent(bool readAhead = true);
     void afterMove();
     bool moveToKey(qint64 key);         // positions on the row with that key, if listed
+    int rowOfKey(qint64 key) const { return keys_.indexOf(key); }   // -1 when not listed
     // Where a row just written belongs among the listed rows (the row itself is no longer
     // among them); -1 when it is not listed, kReloadAll when the dataset cannot tell without
     // re-reading.

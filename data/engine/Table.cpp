@@ -515,10 +515,24 @@ bool Table::findKey(const QVariantList &values)
 bool Table::locate(const QStringList &fields, const QVariantList &values)
 {
     checkBrowseMode();
+    const qint64 found = firstListed(fields, values);
+    return found >= 0 && moveToKey(found);
+}
+
+int Table::rowOf(const QString &field, const QVariant &value)
+{
+    if (!isActive() || value.isNull())
+        return -1;
+    const qint64 found = firstListed({field}, {value});
+    return found < 0 ? -1 : rowOfKey(found);
+}
+
+qint64 Table::firstListed(const QStringList &fields, const QVariantList &values)
+{
     if (fields.isEmpty() || fields.size() != values.size())
-        return false;
+        return -1;
     if (master_ && rangeEmpty())
-        return false;
+        return -1;
     QString where = whereClause();
     QStringList conds;
     for (const QString &f : fields)
@@ -540,9 +554,7 @@ bool Table::locate(const QStringList &fields, const QVariantList &values)
         if (st->step())
             found = st->column(0).toLongLong();
     }
-    if (found < 0)
-        return false;
-    return moveToKey(found);
+    return found;
 }
 
 void Table::flushBuffers()

@@ -40,6 +40,10 @@ public:
     // Positions on the first row whose leading index fields equal the values.
     bool findKey(const QVariantList &values);
     bool locate(const QStringList &fields, const QVariantList &values);
+    // The row at which the first listed record whose field equals value stands (in the current
+    // order, range and filter), found through the indexes; -1 when none is listed. The cursor
+    // does not move (a lookup list finds its current entry this way).
+    int rowOf(const QString &field, const QVariant &value);
 
     // Writes pending changes to disk at once (posts are committed as they happen).
     void flushBuffers();
@@ -80,6 +84,8 @@ private:
     QVariantList orderValues(qint64 key);
     QList<Field *> storedFields() const;
     void written();
+    // Row id of the first listed record whose fields equal the values (-1: none).
+    qint64 firstListed(const QStringList &fields, const QVariantList &values);
 
     QString tableName_;
     AttachedFile file_;     // while open

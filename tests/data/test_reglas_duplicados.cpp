@@ -11,7 +11,9 @@ struct CasoDuplicado {
     std::function<eng::Table *(TDModulo &)> tabla;
     Valores fila;
     QString mensaje;
-    bool sigueEditando;   // the row stays in editing (a deed) or is cancelled (the rest)
+    // The field that corrects a row kept in editing (a deed, a deed's auctioneer or seller);
+    // empty when the row is cancelled (the registries, the declarations).
+    const char *correccion;
 };
 
 void PrintTo(const CasoDuplicado &c, std::ostream *os) { *os << c.nombre; }
@@ -21,30 +23,33 @@ protected:
     void SetUp() override
     {
         Modulo::SetUp();
-        const qint64 mv = Agregar(dm->TMartillerosVendedores, {{"Razon_social", "MARTILLERO"}});
+        idOtro = Agregar(dm->TMartillerosVendedores, {{"Razon_social", "OTRO"}, {"Cuit_cuil", "999"}});
+        idMartilleroVendedor = Agregar(dm->TMartillerosVendedores, {{"Razon_social", "MARTILLERO"}});
         Escritura(1, QDate(2011, 3, 5));
-        idMartilleroVendedor = mv;
     }
     qint64 idMartilleroVendedor = 0;
+    qint64 idOtro = 0;
 };
 
 const CasoDuplicado kCasos[] = {
     {"Escrituras", [](TDModulo &m) { return m.TEscrituras; }, {{"Numero_escritura", 77}},
      QStringLiteral("\rLa Escritura a Incorporar ya se Encuentra en la Base de Datos.\r\r"
                     "Verifique, tanto en las Ingresadas como en la ya Declaradas."),
-     true},
+     "Numero_escritura"},
     {"Personas", [](TDModulo &m) { return m.TPersonas; }, {{"Razon_social", "UNO"}, {"Cuit_Cuil", "20123456786"}},
-     QStringLiteral("\rLa Persona a Ingresar ya se Encuentra en la Base de Datos.\r\rVerifique."), false},
+     QStringLiteral("\rLa Persona a Ingresar ya se Encuentra en la Base de Datos.\r\rVerifique."), nullptr},
     {"MartillerosVendedores", [](TDModulo &m) { return m.TMartillerosVendedores; },
      {{"Razon_social", "UNO"}, {"Cuit_cuil", "123"}},
      QStringLiteral("\rEl Martillero y/o Vendendor a Ingresar ya se Encuentra en la Base de Datos.\r\rVerifique."),
-     false},
+     nullptr},
     {"Martilleros", [](TDModulo &m) { return m.TMartilleros; }, {{"Importe_retenido", 1.0}},
-     QStringLiteral("\rEl Martillero a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."), false},
+     QStringLiteral("\rEl Martillero a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."),
+     "Id_martillero_vendedor"},
     {"Vendedores", [](TDModulo &m) { return m.TVendedores; }, {{"Importe_retenido", 1.0}},
-     QStringLiteral("\rEl Vendedor a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."), false},
+     QStringLiteral("\rEl Vendedor a Ingresar ya se Encuentra Asignado a la Escritura.\r\rVerifique."),
+     "Id_martillero_vendedor"},
     {"Anticipos", [](TDModulo &m) { return m.TAnticipos; }, {{"Anio", 2011}, {"Anticipo", 3}},
-     QStringLiteral("\rEl Anticipo a Generar ya se Encuentra en la Base de Datos.\r\rVerifique."), false},
+     QStringLiteral("\rEl Anticipo a Generar ya se Encuentra en la Base de Datos.\r\rVerifique."), nullptr},
 };
 
 } // namespace
@@ -65,9 +70,10 @@ TEST_P(Duplicados, MensajeUnaVezYEstadoPosterior)
         t->field(QLatin1String(campo))->setValue(valor);
     EXPECT_THROW(t->post(), eng::Abort);
     UnAviso(c.mensaje);
-    if (c.sigueEditando) {
-        EXPECT_EQ(t->state(), eng::Dataset::State::Insert) << "kept so that the number can be corrected";
-        t->field(QStringLiteral("Numero_escritura"))->setValue(78);
+    if (c.correccion) {
+        EXPECT_EQ(t->state(), eng::Dataset::State::Insert) << "kept so that it can be corrected";
+        const QString campo = QLatin1String(c.correccion);
+        t->field(campo)->setValue(campo == QLatin1String("Id_martillero_vendedor") ? QVariant(idOtro) : QVariant(78));
         t->post();
         EXPECT_EQ(t->recordCount(), filas + 1);
     } else {

@@ -47,6 +47,8 @@ private:
         if (d->isVisible()) {
             ADD_FAILURE() << "the window " << d->objectName().toStdString() << " stayed open";
             d->reject();
+            if (d->isVisible())
+                d->hide();   // a window that refuses to close (the deed editor) ends its loop all the same
         }
     }
 
