@@ -14,6 +14,9 @@
 #include "deeds/TFPartesActo.h"
 #include "deeds/TFVendedoresEscritura.h"
 #include "deeds/TFVerEscritura.h"
+#include "maintenance/TFCopia_Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
+#include "maintenance/TFReparacion.h"
 #include "registries/TFDatosMartilleroVendedor.h"
 #include "registries/TFDatosPersonas.h"
 #include "registries/TFEscribano.h"
@@ -44,6 +47,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
     auto *escriturasporAnticipo = new TFEscriturasporAnticipo(p);
     auto *verEscritura = new TFVerEscritura(p);
+    p->FCopia_Respaldo = new TFCopia_Respaldo(p);
+    p->FRecuperar_Backup = new TFRecuperar_Backup(p);
+    p->FReparacion = new TFReparacion(p);
     // Last, the printed form, which the report engine previews, prints and writes as PDF.
     QRDeclaracionJurada = new TQRDeclaracionJurada(p);
     QRDeclaracionJurada->previsualizar = informe::Previsualizar;

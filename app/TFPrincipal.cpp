@@ -5,6 +5,9 @@
 #include "data/engine/Errors.h"
 #include "declarations/TFAdmDDJJ.h"
 #include "deeds/TFAdmEscrituras.h"
+#include "maintenance/TFCopia_Respaldo.h"
+#include "maintenance/TFRecuperar_Backup.h"
+#include "maintenance/TFReparacion.h"
 #include "registries/TFEscribano.h"
 #include "registries/TFPadronMartillerosVendedores.h"
 #include "registries/TFPadronPersonas.h"
@@ -198,9 +201,9 @@ void TFPrincipal::MRecuperarClick()
     TDModulo *dm = TDModulo::instance();
     dm->CerrarTablas();
     Mostrar(FRecuperar_Backup);
-    // What the recovery leaves behind decides the state.
-    dm->Sesion1->setActive(true);
-    dm->DarClave();
+    // What the recovery leaves behind decides the state. The window made the session active
+    // again as it closed; a window that did not (or a failure on its way out) is caught here.
+    dm->ReactivarSesion();
     if (dm->ArchivosPresentes()) {
         EstadoListo();
         if (!AbrirBase() || dm->TEscribano->isEmpty())

@@ -11,6 +11,9 @@ class QDialog;
 class TFAcercaDe;
 class TFAdmDDJJ;
 class TFAdmEscrituras;
+class TFCopia_Respaldo;
+class TFRecuperar_Backup;
+class TFReparacion;
 class TFEscribano;
 class TFPadronMartillerosVendedores;
 class TFPadronPersonas;
@@ -33,9 +36,9 @@ public:
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
     TFAdmEscrituras *FAdmEscrituras = nullptr;
     TFAdmDDJJ *FAdmDDJJ = nullptr;
-    QDialog *FCopia_Respaldo = nullptr;
-    QDialog *FRecuperar_Backup = nullptr;
-    QDialog *FReparacion = nullptr;
+    TFCopia_Respaldo *FCopia_Respaldo = nullptr;
+    TFRecuperar_Backup *FRecuperar_Backup = nullptr;
+    TFReparacion *FReparacion = nullptr;
     TFAcercaDe *FAcercaDe = nullptr;
 
     // Start-up check (runs once, when the window is first shown).

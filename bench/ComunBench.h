@@ -39,7 +39,8 @@ void Linea(const QString &medida, double motor, double referencia, const QString
 void Titulo(const QString &texto);
 void Nota(const QString &texto);
 
-// The report's sections written in other files of bench/.
+// Sections of the report written in other files of bench/.
 void Declaraciones();   // bench_declaraciones.cpp
+void Mantenimiento();   // bench_mantenimiento.cpp
 
 } // namespace bench

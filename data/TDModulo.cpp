@@ -1,6 +1,7 @@
 #include "data/TDModulo.h"
 #include "data/Messages.h"
 #include "data/Esquema.h"
+#include "data/Respaldo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,12 @@ void TDModulo::CrearAlias(const QString &programFolder)
 }
 
 void TDModulo::DarClave() { Sesion1->addPassword(ddjj::kClaveTablas); }
+
+void TDModulo::ReactivarSesion()
+{
+    Sesion1->setActive(true);
+    DarClave();
+}
 
 eng::Table *TDModulo::NuevaTabla(const QString &name, const QString &file, const QString &dataSource,
                                  const QStringList &withoutField)
@@ -158,6 +165,12 @@ eng::Query *TDModulo::Consulta(const QString &name) const { return consultas_.va
 bool TDModulo::ArchivosPresentes()
 {
     const QString folder = Sesion1->aliasPath(kAlias);
+    // A restore a crash interrupted is completed before the tables are looked for.
+    if (respaldo::HayPendiente(folder)) {
+        const respaldo::Resultado r = respaldo::ConcluirPendiente(folder);
+        if (!r.ok)
+            throw eng::EngineError(eng::ErrGeneral, r.motivo);
+    }
     for (const QString &file : ddjj::ArchivosTablas())
         if (!eng::Session::fileExists(folder, file))
             return false;

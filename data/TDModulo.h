@@ -57,6 +57,9 @@ public:
 
     // Gives the session the tables' password again (after it was made active again).
     void DarClave();
+    // Makes the session active again and gives it the password (after a restore made it
+    // inactive to release the table files).
+    void ReactivarSesion();
 
     eng::Session *Sesion1 = nullptr;
 

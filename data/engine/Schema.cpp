@@ -34,6 +34,13 @@ QString TableDef::autoIncField() const
     return {};
 }
 
+QString quoted(const QString &ident)
+{
+    QString s = ident;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
 QString sqlType(FieldType t)
 {
     switch (t) {

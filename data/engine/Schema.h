@@ -40,5 +40,7 @@ struct TableDef {
 };
 
 QString sqlType(FieldType t);
+// An SQL identifier in double quotes, its own quotes doubled.
+QString quoted(const QString &ident);
 
 } // namespace eng

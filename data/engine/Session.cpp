@@ -28,20 +28,6 @@ const char *kIndexesTable = "_motor_indices";
 
 const QString kRepair = QStringLiteral("Repárelo con \"Reparar Base de Datos\" del menú Administración.");
 
-QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-QString hashPassword(const QString &salt, const QString &password)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256)
-            .toHex());
-}
-
 int typeCode(FieldType t) { return static_cast<int>(t); }
 
 // Raw helper for files the session does not hold (creation).
@@ -116,6 +102,13 @@ QString capitalized(QString s)
 }
 
 } // namespace
+
+QString hashPassword(const QString &salt, const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
+}
 
 QString defaultConfigDir()
 {

@@ -43,6 +43,9 @@ class Dataset;
 // Where the engine keeps its configuration (aliases).
 QString defaultConfigDir();
 
+// What a table file stores to check a password: a salted SHA-256.
+QString hashPassword(const QString &salt, const QString &password);
+
 // The data folder's subfolder that holds the session files and their super-journals.
 inline const QString kSessionFolder = QStringLiteral("Sesiones");
 

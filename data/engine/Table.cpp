@@ -5,13 +5,6 @@
 namespace eng {
 
 namespace {
-QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 QVariant fromStorage(FieldType t, const QVariant &v)
 {
     if (v.isNull())

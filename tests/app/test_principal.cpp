@@ -163,9 +163,8 @@ TEST(Principal, RecoveryThatRestoresTheFilesEnablesCommandsWithoutRestart)
     ComprobarCajas(msgs, {AvisoEsperado(kFaltan, "  Atención")});
     esperarEstado(*app.principal, kBaseFaltante);
 
-    // What a restore leaves in the data folder, by a stand-in of the recovery window.
-    QDialog recuperacion(app.principal);
-    app.principal->FRecuperar_Backup = &recuperacion;
+    // What a restore leaves in the data folder, put there while the recovery window is open
+    // and closed without restoring.
     c.copiarBaseEntregada();
     ConVentana([&] { app.principal->MRecuperarClick(); }, [](QDialog &w) { w.reject(); });
     esperarEstado(*app.principal, kSinEscribano);   // the restored data has no notary
