@@ -88,4 +88,6 @@ QString PatronBusqueda(const QString &text)
 
 QString MesDosDigitos(const QString &mes) { return mes.size() == 1 ? QLatin1Char('0') + mes : mes; }
 
+bool AnioDeDeclaracion(qint64 anio) { return anio >= 1000 && anio <= 9999; }
+
 } // namespace ddjj

@@ -41,7 +41,7 @@ void TDModulo::CrearDeclaracion()
         throw std::logic_error("CrearDeclaracion: no hay una declaración en alta.");
     eng::Field *anio = TAnticipos->field(QStringLiteral("Anio"));
     eng::Field *anticipo = TAnticipos->field(QStringLiteral("Anticipo"));
-    if (anio->isNull() || anticipo->isNull())
+    if (anio->isNull() || anticipo->isNull() || !ddjj::AnioDeDeclaracion(anio->asInteger()))
         throw eng::EngineError(eng::ErrRequired, QStringLiteral("Falta el año o el anticipo de la declaración."));
     const QVariant valorAnio = anio->value();
     const QVariant valorAnticipo = anticipo->value();

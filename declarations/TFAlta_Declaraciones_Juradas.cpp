@@ -1,6 +1,7 @@
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
 #include "ui_TFAlta_Declaraciones_Juradas.h"
 
+#include "data/Formato.h"
 #include "data/TDModulo.h"
 #include "ui/DBEdit.h"
 #include "ui/Enlazador.h"
@@ -60,6 +61,11 @@ void TFAlta_Declaraciones_Juradas::BAceptarClick()
 {
     if (!DBEdit::commitFocused(this))
         return;
+    // A year no deed's date can hold (typed as 20110, 0 or -5) is no year: the box is emptied
+    // and the notice asks for it.
+    eng::Field *anio = TDModulo::instance()->TAnticipos->field(QStringLiteral("Anio"));
+    if (!anio->isNull() && !ddjj::AnioDeDeclaracion(anio->asInteger()))
+        anio->clear();
     // Either missing: the focus goes to the year.
     if (DatosCompletos(TDModulo::instance()->TAnticipos,
                        {{QStringLiteral("Anio"), ui->DBCBAnio}, {QStringLiteral("Anticipo"), ui->DBCBAnio}},

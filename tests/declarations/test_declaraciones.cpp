@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -70,6 +71,26 @@ protected:
     QString Diciembre() { return kFilaDiciembre.arg(escribano); }
 
     bool Habilitado(QDialog &adm, const char *boton) { return Control(&adm, boton)->isEnabled(); }
+
+    // The texts of one column of a grid, top to bottom.
+    static QStringList Columna(QTableView *grilla, int columna)
+    {
+        QStringList out;
+        for (int r = 0; r < grilla->model()->rowCount(); ++r)
+            out << grilla->model()->index(r, columna).data().toString();
+        return out;
+    }
+    // The deed numbers the deeds administration lists when it is opened from the toolbar.
+    QStringList Vigentes()
+    {
+        QStringList out;
+        ConVentana([&] { Clic(principal().SBAdmEscrituras); },
+                   [&](QDialog &adm) {
+                       out = Columna(Nombrado<QTableView>(&adm, "Escrituras Vigentes"), 0);
+                       Clic(Nombrado(&adm, "Volver"));
+                   });
+        return out;
+    }
 };
 
 // How the year and the month are chosen in the dialog.
@@ -282,25 +303,46 @@ TEST_F(Declaraciones, EliminarDevuelveLasEscriturasAlListadoSinDeclarar)
     EXPECT_EQ(Sellos(), QStringList({"1|2011|3", "2|2011|3", "3|2011|3", "4||", "5||", "6||", "7||"}));
 }
 
+// A missing year or month, and a typed year that is none: the notice, the dialog open with the
+// focus on the year, nothing stored.
 TEST_F(Declaraciones, AceptarSinAnioOMesAvisaYQuedaAbierto)
 {
     struct Incompleto {
         const char *nombre;
         QString anio, mes;
+        QString rechazo;   // the year box's own refusal, shown before the notice
     };
-    const Incompleto casos[] = {{"nada", "", ""}, {"solo el año", "2011", ""}, {"solo el mes", "", "MARZO"}};
+    const Incompleto casos[] = {
+        {"nada", "", ""},
+        {"solo el año", "2011", ""},
+        {"solo el mes", "", "MARZO"},
+        {"letras", "abc", "MARZO", "'abc' no es un número entero válido."},
+        {"fuera del campo", "99999", "MARZO", "El valor 99999 está fuera del rango permitido para Anio (-32768 a 32767)."},
+        // Years no deed's date can hold: five digits would make the year and month "201100".
+        {"cinco cifras", "20110", "MARZO"},
+        {"cero", "0", "MARZO"},
+        {"negativo", "-5", "MARZO"},
+    };
     for (const Incompleto &c : casos) {
         SCOPED_TRACE(c.nombre);
         AbrirAdministracion(principal(), [&](QDialog &adm) {
             const int r = NuevaDeclaracion(adm, [&](QDialog &alta) {
                 if (!c.mes.isEmpty())
                     Elegir(Control<QComboBox>(&alta, "DBLCBAnticipo"), c.mes);
-                if (!c.anio.isEmpty())
-                    Elegir(Control<QComboBox>(&alta, "DBCBAnio"), c.anio);
+                auto *anio = Control<QComboBox>(&alta, "DBCBAnio");
+                if (anio->findText(c.anio) >= 0)
+                    Elegir(anio, c.anio);
+                else if (!c.anio.isEmpty())
+                    Escribir(anio, c.anio);
                 Clic(Control(&alta, "BAceptar"));
-                ComprobarCajas(msgs, {AvisoEsperado(kIncompletos)});
+                if (c.rechazo.isEmpty())
+                    ComprobarCajas(msgs, {AvisoEsperado(kIncompletos)});
+                else
+                    ComprobarCajas(msgs, {{Messages::Kind::Error, kTituloAplicacion, c.rechazo, Messages::Buttons::Ok},
+                                          AvisoEsperado(kIncompletos)});
                 EXPECT_TRUE(alta.isVisible());
                 EXPECT_EQ(Foco(), "DBCBAnio");
+                EXPECT_EQ(anio->currentText(), c.anio == "2011" ? c.anio : QString());
                 Clic(Control(&alta, "BCancelar"));
             });
             EXPECT_EQ(r, QDialog::Rejected);
@@ -454,4 +496,128 @@ TEST_F(Declaraciones, VentanasComoSeDisenaron)
         Clic(Control(&adm, "BVolver"));
     });
     ComprobarCajas(msgs, {});
+}
+
+// A month declared, browsed and deleted through the windows a person uses, each control found
+// by what a screen reader announces, the files read back by a second connection.
+TEST_F(Declaraciones, UnMesDeclaradoRecorridoYEliminadoPorLasVentanas)
+{
+    EXPECT_EQ(Vigentes(), QStringList({"1", "2", "4", "5", "6", "7"}));
+    AbrirAdministracion(principal(), [&](QDialog &adm) {
+        ConVentana([&] { Clic(Nombrado(&adm, "Nueva DDJJ")); },
+                   [&](QDialog &alta) {
+                       Elegir(Nombrado<QComboBox>(&alta, "Anticipo - Mes : "), "MARZO");
+                       Elegir(Nombrado<QComboBox>(&alta, "Año : "), "2011");
+                       EXPECT_EQ(TotalesMostrados(alta), kMarzo2011);
+                       Clic(Nombrado(&alta, "Aceptar"));
+                   });
+        EXPECT_EQ(Columna(Nombrado<QTableView>(&adm, "Declaraciones Juradas"), 3), QStringList({"$ 0.00", "$ 15.06"}));
+        Clic(Nombrado(&adm, "Volver"));
+    });
+    ComprobarCajas(msgs, {});
+    EXPECT_EQ(Declaraciones_(), QStringList({Diciembre(), Fila(2011, 3, "1500.65 15.06 300.30 3.03 300.30 3.03")}));
+    EXPECT_EQ(Sellos(), QStringList({"1|2011|3", "2|2011|3", "3|2010|12", "4||", "5||", "6||", "7||"}));
+    EXPECT_EQ(Vigentes(), QStringList({"4", "5", "6", "7"}));
+
+    // The browser, from the deeds administration, follows the declaration chosen; the deed
+    // view follows the deed chosen; the administration lists its own deeds again afterwards.
+    ConVentana([&] { Clic(principal().SBAdmEscrituras); },
+               [&](QDialog &adm) {
+                   ConVentana([&] { Clic(Nombrado(&adm, "Escrituras Declaradas")); },
+                              [&](QDialog &nav) {
+                                  auto *anticipos = Nombrado<QTableView>(&nav, "Anticipos Declarados");
+                                  auto *escrituras = Nombrado<QTableView>(&nav, "Escrituras");
+                                  ASSERT_EQ(Columna(anticipos, 1), QStringList({"DICIEMBRE", "MARZO"}));
+                                  // It opens on the declaration just made, still the current one.
+                                  EXPECT_EQ(Columna(escrituras, 4), QStringList({"1", "2"}));
+                                  ClicFila(anticipos, 0);
+                                  EXPECT_EQ(Columna(escrituras, 4), QStringList({"3"}));
+                                  ClicFila(anticipos, 1);
+                                  EXPECT_EQ(Columna(escrituras, 4), QStringList({"1", "2"}));
+                                  ClicFila(escrituras, 1);
+                                  ConVentana([&] { Clic(Nombrado(&nav, "Ver Escritura")); },
+                                             [&](QDialog &ver) {
+                                                 EXPECT_EQ(Nombrado<QLineEdit>(&ver, "Número:")->text(), "2");
+                                                 EXPECT_EQ(Nombrado<QLineEdit>(&ver, "Monto Total:")->text(), "$ 500.55");
+                                                 EXPECT_EQ(Columna(Nombrado<QTableView>(&ver, "Martilleros"), 0),
+                                                           QStringList({"MARTILLERO DOS"}));
+                                                 EXPECT_EQ(Columna(Nombrado<QTableView>(&ver, "Vendedores"), 0), QStringList());
+                                                 Clic(Nombrado(&ver, "Volver"));
+                                             });
+                                  Clic(Nombrado(&nav, "Volver"));
+                              });
+                   EXPECT_EQ(Columna(Nombrado<QTableView>(&adm, "Escrituras Vigentes"), 0),
+                             QStringList({"4", "5", "6", "7"}));
+                   Clic(Nombrado(&adm, "Volver"));
+               });
+
+    AbrirAdministracion(principal(), [&](QDialog &adm) {
+        ClicFila(Nombrado<QTableView>(&adm, "Declaraciones Juradas"), 1);
+        msgs.answer(true);
+        Clic(Nombrado(&adm, "Eliminar DDJJ"));
+        ComprobarCajas(msgs, {PreguntaEsperada(kPreguntaBaja)});
+        Clic(Nombrado(&adm, "Volver"));
+    });
+    EXPECT_EQ(Declaraciones_(), QStringList({Diciembre()}));
+    EXPECT_EQ(Sellos(), kSinCambios);
+    EXPECT_EQ(Vigentes(), QStringList({"1", "2", "4", "5", "6", "7"}));
+}
+
+// A statement refused in the middle of creating or of deleting a declaration undoes the whole
+// step: the default error box, the files as they were, the window still usable; the same step
+// then goes through.
+TEST_F(Declaraciones, UnaFallaAMitadDeCrearOEliminarNoDejaNadaAMedias)
+{
+    const QString falla = QStringLiteral("CREATE TEMP TRIGGER falla %1 BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END");
+    auto error = [&] {
+        ASSERT_FALSE(msgs.shown.empty());
+        EXPECT_EQ(msgs.shown.back().kind, Messages::Kind::Error);
+        EXPECT_EQ(msgs.shown.back().title, kTituloAplicacion);
+        msgs.shown.pop_back();
+    };
+    const QStringList declarado = {"1|2011|3", "2|2011|3", "3|2010|12", "4||", "5||", "6||", "7||"};
+    AbrirAdministracion(principal(), [&](QDialog &adm) {
+        auto *grilla = Control<DBGrid>(&adm, "DBGAnticipos");
+        auto declarar = [&] {
+            NuevaDeclaracion(adm, [&](QDialog &alta) {
+                Elegir(alta, "2011", "MARZO", Modo::AnioDeLaLista);
+                Clic(Control(&alta, "BAceptar"));
+            });
+        };
+        // The stamping refused, after the declaration's row was written.
+        Sql(falla.arg(QStringLiteral("BEFORE UPDATE ON TEscrituras")));
+        declarar();
+        error();
+        ComprobarCajas(msgs, {});
+        EXPECT_EQ(dm().TAnticipos->state(), eng::Dataset::State::Browse);
+        EXPECT_EQ(grilla->model()->rowCount(), 1);
+        EXPECT_EQ(Declaraciones_(), QStringList({Diciembre()}));
+        EXPECT_EQ(Sellos(), kSinCambios);
+        Sql(QStringLiteral("DROP TRIGGER temp.falla"));
+        declarar();
+        ComprobarCajas(msgs, {});
+        EXPECT_EQ(grilla->model()->rowCount(), 2);
+        EXPECT_EQ(Sellos(), declarado);
+
+        // The row's deletion refused, after its deeds were un-stamped.
+        Sql(falla.arg(QStringLiteral("BEFORE DELETE ON TAnticipos")));
+        ClicFila(grilla, 1);
+        msgs.answer(true);
+        Clic(Control(&adm, "BBajaddjj"));
+        error();
+        ComprobarCajas(msgs, {PreguntaEsperada(kPreguntaBaja)});
+        EXPECT_EQ(grilla->model()->rowCount(), 2);
+        EXPECT_TRUE(Habilitado(adm, "BBajaddjj"));
+        EXPECT_EQ(Declaraciones_().size(), 2);
+        EXPECT_EQ(Sellos(), declarado);
+        Sql(QStringLiteral("DROP TRIGGER temp.falla"));
+        ClicFila(grilla, 1);
+        msgs.answer(true);
+        Clic(Control(&adm, "BBajaddjj"));
+        ComprobarCajas(msgs, {PreguntaEsperada(kPreguntaBaja)});
+        EXPECT_EQ(grilla->model()->rowCount(), 1);
+        Clic(Control(&adm, "BVolver"));
+    });
+    EXPECT_EQ(Declaraciones_(), QStringList({Diciembre()}));
+    EXPECT_EQ(Sellos(), kSinCambios);
 }

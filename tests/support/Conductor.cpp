@@ -180,3 +180,17 @@ QString NombreAccesible(QWidget *w)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
     return iface ? iface->text(QAccessible::Name) : QString();
 }
+
+QWidget *Nombrado(QWidget *window, const QString &name, const QMetaObject &kind)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisibleTo(window) && kind.cast(w) && NombreAccesible(w) == name)
+            found << w;
+    if (found.size() != 1) {
+        ADD_FAILURE() << found.size() << " controls announced as \"" << name.toStdString() << "\" in "
+                      << window->objectName().toStdString();
+        throw std::runtime_error("no single control by that name");
+    }
+    return found.first();
+}

@@ -41,6 +41,15 @@ T *Control(QWidget *window, const QString &name)
 
 // What a screen reader announces for a control (its accessible name).
 QString NombreAccesible(QWidget *w);
+// The one visible control of a window, of the kind given, that a screen reader announces by
+// that name ("Nueva DDJJ" for the button "&Nueva DDJJ", "Año : " for the box that label
+// names); fails the test (and throws) when there is none or more than one.
+QWidget *Nombrado(QWidget *window, const QString &name, const QMetaObject &kind = QWidget::staticMetaObject);
+template <class T>
+T *Nombrado(QWidget *window, const QString &name)
+{
+    return static_cast<T *>(Nombrado(window, name, T::staticMetaObject));
+}
 
 // Texts in failure messages of the tests read as text.
 #include <ostream>
