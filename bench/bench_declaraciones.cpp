@@ -5,7 +5,9 @@
 // timed as a whole process, less the same process doing only its preamble (opening and
 // attaching the files, and reading the month once, so that its pages are in memory as the
 // program's are); the two sides take turns, so that both meet the same moments of a busy
-// machine.
+// machine. A last line runs five creations and deletions in a row in one command-line process
+// against the engine doing the same in a row, so that the start-up of a process, subtracted once
+// for five pairs, weighs little on the reference.
 #include "bench/ComunBench.h"
 
 #include <QDir>
@@ -22,6 +24,10 @@ constexpr int kEscrituras = 2000;
 constexpr int kAnio = 2026, kMes = 3;   // after the generated years
 constexpr int kVueltas = 15;
 constexpr int kTotales = 100;           // totals per measurement
+constexpr int kPares = 5, kVueltasPares = 7;   // creations and deletions in a row, and how many times
+// The month's deeds are numbered from here: above the numbers of the generated years and of the
+// deeds the other measurements add to the 20-year database.
+constexpr int kPrimerNumero = 5000000;
 
 void Copiar(const QString &de, const QString &a)
 {
@@ -94,7 +100,9 @@ void Declaraciones()
                          + QString::number(kEscrituras)
                          + QStringLiteral(")\nINSERT INTO TEscrituras (Id_escribano, Numero_escritura, Nro_escritura_str, "
                                           "Numero_sellado, Fecha_escritura, Fecha_escri_str, Monto_total_escritura, "
-                                          "Importe_retenido) SELECT 1, 900000 + i, 900000 + i, i, '")
+                                          "Importe_retenido) SELECT 1, ")
+                         + QString::number(kPrimerNumero) + QStringLiteral(" + i, ") + QString::number(kPrimerNumero)
+                         + QStringLiteral(" + i, i, '")
                          + anio + QLatin1Char('-') + mes
                          + QStringLiteral("-' || printf('%02d', 1 + i % 28), printf('%02d', 1 + i % 28) || '/")
                          + mes + QLatin1Char('/') + anio
@@ -102,11 +110,15 @@ void Declaraciones()
                                           "INSERT INTO TMartilleros (Id_escritura, Id_martillero_vendedor, "
                                           "Importe_sujeto_retencion, Importe_retenido, Marca) SELECT Id_escritura, 1, "
                                           "Monto_total_escritura / 2, Importe_retenido / 2, 'S' FROM TEscrituras WHERE "
-                                          "Numero_escritura > 900000;\n"
+                                          "Numero_escritura > ")
+                         + QString::number(kPrimerNumero)
+                         + QStringLiteral(";\n"
                                           "INSERT INTO TVendedores (Id_escritura, Id_martillero_vendedor, "
                                           "Importe_sujeto_retencion, Importe_retenido, Marca) SELECT Id_escritura, 1, "
                                           "Monto_total_escritura / 3, Importe_retenido / 3, 'S' FROM TEscrituras WHERE "
-                                          "Numero_escritura > 900000;\n"
+                                          "Numero_escritura > ")
+                         + QString::number(kPrimerNumero)
+                         + QStringLiteral(";\n"
                                           "COMMIT;\n"));
 
     auto dm = Modulo(carpeta);
@@ -114,10 +126,29 @@ void Declaraciones()
                .arg(dm->TEscrituras->recordCount())
                .arg(kEscrituras));
 
-    // The command line's statements: the program's own, with the same parameters.
-    QString totales = Parametros({{"p_anticipo", "'" + mes + "'"}, {"p_anio", "'" + anio + "'"}});
+    // Without the month's deeds every figure below would be that of an empty month.
+    {
+        eng::Query q(dm->Sesion1);
+        q.setDatabaseName(TDModulo::kAlias);
+        q.setSql(QStringLiteral("select count(*) from tescrituras where anio is null and substr(fecha_escri_str, 4, 2) "
+                                "= '%1' and substr(fecha_escri_str, 7, 4) = '%2'")
+                     .arg(mes, anio));
+        q.open();
+        if (q.fields().first()->asInteger() != kEscrituras) {
+            Nota(QStringLiteral("el mes tiene %1 escrituras sin declarar en lugar de %2: no se mide")
+                     .arg(q.fields().first()->asInteger())
+                     .arg(kEscrituras));
+            return;
+        }
+    }
+
+    // The command line's statements: the program's own, with the same parameters (set once
+    // before a run of totals, as the program binds them once per query).
+    const QString parametrosTotales = Parametros({{"p_anticipo", "'" + mes + "'"}, {"p_anio", "'" + anio + "'"}});
+    QString consultas;
     for (eng::Query *q : {dm->QTotalesddjjSinPresentar, dm->QTotalesMartillerosDj, dm->QTotalesVendedoresDj})
-        totales += q->sql() + QStringLiteral(";\n");
+        consultas += q->sql() + QStringLiteral(";\n");
+    const QString totales = parametrosTotales + consultas;
     dm->CalcularTotalesMes(anio, kMes);
     auto total = [](eng::Query *q, const char *campo) {
         return QString::number(q->field(QLatin1String(campo))->asFloat(), 'g', 17);
@@ -145,13 +176,20 @@ void Declaraciones()
                              + QStringLiteral(";\nDELETE FROM TAnticipos WHERE Anio = %1 AND Anticipo = %2;\nCOMMIT;\n")
                                    .arg(kAnio)
                                    .arg(kMes);
-    QString cien;
+    QString cien = parametrosTotales;
     for (int i = 0; i < kTotales; ++i)
-        cien += totales;
-    // Every script first reads the month once; that process alone is the baseline.
+        cien += consultas;
+    // Every script first reads the month once, undeclared and declared (whichever it is now), so
+    // that the rows a creation or a deletion touches are in the process's memory as they are in
+    // the program's; that process alone is the baseline.
+    const QString preambulo = totales
+                              + QStringLiteral("SELECT count(*), sum(Monto_total_escritura) FROM TEscrituras "
+                                               "WHERE Anio = %1 AND Anticipo = %2;\n")
+                                    .arg(kAnio)
+                                    .arg(kMes);
     auto referencia = [&](const QString &script) {
-        const double base = Sqlite3(carpeta, totales);
-        return Sqlite3(carpeta, totales + script) - base;
+        const double base = Sqlite3(carpeta, preambulo);
+        return Sqlite3(carpeta, preambulo + script) - base;
     };
 
     std::vector<double> motor[3], sqlite3[3];
@@ -175,16 +213,43 @@ void Declaraciones()
         sqlite3[1].push_back(referencia(crear));
         sqlite3[2].push_back(referencia(eliminar));
     }
+    // The same statements in one sqlite3 process: the month declared and deleted again kPares
+    // times in a row, against the engine doing the same in a row (the new row and its year and
+    // month set untimed, as above); the two sides take turns. One process start-up is left to
+    // subtract per kPares pairs.
+    QString pares;
+    for (int i = 0; i < kPares; ++i)
+        pares += crear + eliminar;
+    std::vector<double> parMotor, parSqlite3;
+    for (int i = 0; i < kVueltasPares; ++i) {
+        QElapsedTimer reloj;
+        qint64 ns = 0;
+        for (int k = 0; k < kPares; ++k) {
+            t->insert();
+            t->field(QStringLiteral("Anio"))->setValue(kAnio);
+            t->field(QStringLiteral("Anticipo"))->setValue(kMes);
+            reloj.start();
+            dm->CrearDeclaracion();
+            dm->EliminarDeclaracion();
+            ns += reloj.nsecsElapsed();
+        }
+        parMotor.push_back(ns / 1000.0 / kPares);
+        parSqlite3.push_back(referencia(pares) / kPares);
+    }
+
     Linea(QStringLiteral("totales del mes al elegirlo (3 consultas)"), Central(motor[0]), Central(sqlite3[0]),
           QStringLiteral("µs"));
     Linea(QStringLiteral("crear la declaración (totales, alta, sellar %1)").arg(kEscrituras), Central(motor[1]),
           Central(sqlite3[1]), QStringLiteral("µs"));
     Linea(QStringLiteral("eliminar la declaración (quitar sellos, baja)"), Central(motor[2]), Central(sqlite3[2]),
           QStringLiteral("µs"));
-    Nota(QStringLiteral("escrituras selladas por cada declaración: %1; medianas de %2 vueltas alternadas; "
-                        "referencia: el proceso sqlite3 menos el mismo proceso sin la operación")
+    Linea(QStringLiteral("crear y eliminar, %1 pares seguidos en un proceso sqlite3").arg(kPares), Central(parMotor),
+          Central(parSqlite3), QStringLiteral("µs"));
+    Nota(QStringLiteral("escrituras selladas por cada declaración: %1; medianas de %2 vueltas alternadas (%3 "
+                        "para los pares); referencia: el proceso sqlite3 menos el mismo proceso sin la operación")
              .arg(selladas)
-             .arg(kVueltas));
+             .arg(kVueltas)
+             .arg(kVueltasPares));
 }
 
 } // namespace bench
