@@ -4,6 +4,8 @@
 #include "data/TDModulo.h"
 #include "declarations/TFAdmDDJJ.h"
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
+#include "declarations/TFGenerar_Informes.h"
+#include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
 #include "deeds/TFActos.h"
 #include "deeds/TFAdmEscrituras.h"
@@ -47,6 +49,8 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
     auto *escriturasporAnticipo = new TFEscriturasporAnticipo(p);
     auto *verEscritura = new TFVerEscritura(p);
+    FGenerar_Informes = new TFGenerar_Informes(p);
+    FProgresoDisco = new TFProgresoDisco(p);
     p->FCopia_Respaldo = new TFCopia_Respaldo(p);
     p->FRecuperar_Backup = new TFRecuperar_Backup(p);
     p->FReparacion = new TFReparacion(p);
@@ -69,6 +73,9 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     p->FAdmEscrituras->FEscriturasporAnticipo = escriturasporAnticipo;
     escriturasporAnticipo->FVerEscritura = verEscritura;
     p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
+    FGenerar_Informes->FProgresoDisco = FProgresoDisco;
+    FProgresoDisco->QRDeclaracionJurada = QRDeclaracionJurada;
+    p->FAdmDDJJ->FGenerar_Informes = FGenerar_Informes;
 }
 
 Aplicacion::~Aplicacion()

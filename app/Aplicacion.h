@@ -6,6 +6,8 @@
 
 class TFPrincipal;
 class TDModulo;
+class TFGenerar_Informes;
+class TFProgresoDisco;
 class TQRDeclaracionJurada;
 
 struct Aplicacion {
@@ -15,5 +17,7 @@ struct Aplicacion {
 
     TFPrincipal *principal = nullptr;
     TDModulo *modulo = nullptr;
+    TFGenerar_Informes *FGenerar_Informes = nullptr;   // the report chooser
+    TFProgresoDisco *FProgresoDisco = nullptr;         // the disk window
     TQRDeclaracionJurada *QRDeclaracionJurada = nullptr;   // the printed form, created last
 };

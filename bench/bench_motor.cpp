@@ -7,6 +7,7 @@
 //  - the month totals, creating and deleting a declaration on 20 years with a month of 2 000
 //    undeclared deeds, against the sqlite3 command line (bench_declaraciones.cpp);
 //  - start-up of the program on the 20-year database, against an empty Qt window;
+//  - the declaration file of a month of 2 000 deeds (bench_declaracion.cpp);
 //  - backup, restore and repair of the 20-year data folder (bench_mantenimiento.cpp).
 // Each line prints the engine, its reference and the ratio. `make bench` runs it; benchmarks written with
 // Google Benchmark in other files of bench/ run after the report.
@@ -389,6 +390,7 @@ int main(int argc, char **argv)
     Tamanio();
     bench::Declaraciones();
     Arranque();
+    bench::ArchivoDeclaracion();
     bench::Mantenimiento();
     // Benchmarks of other parts of the program, written with Google Benchmark.
     benchmark::Initialize(&argc, argv);

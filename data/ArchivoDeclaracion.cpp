@@ -467,6 +467,13 @@ ResultadoArchivo GenerarArchivoDeclaracion(const QString &codigo, const QString 
     Escritor e(dm, ruta, progreso);
     if (!e.Abrir())
         return FallaDisco(ruta, e.Error());
+    // The windows bound to these tables need not follow every row the writer visits: they are
+    // told where the tables stand once it is done, however it ends.
+    const eng::ControlsDisabled sinVistas(
+        {dm.TEscrituras, dm.TActos, dm.TPartesActo, dm.TInmuebles, dm.TMartilleros, dm.TVendedores});
+    // Every row is read inside one read transaction: the file shows the tables as they stood at
+    // one moment, and the table files are locked once instead of at every read.
+    eng::Transaction lectura(*dm.Sesion1);
     try {
         e.Linea(kVersionArchivo);
         e.Linea(CodificarControl(codigo));
@@ -498,6 +505,7 @@ ResultadoArchivo GenerarArchivoDeclaracion(const QString &codigo, const QString 
     } catch (const TextoNoRepresentable &t) {
         return {3, ResultadoArchivo::Falla::Datos, t.mensaje, ruta};
     }
+    lectura.commit();   // nothing was written: this only lets the tables go
     if (!e.Completar())
         return FallaDisco(ruta, e.Error());
     return {0, ResultadoArchivo::Falla::Ninguna, QString(), ruta};

@@ -123,6 +123,13 @@ public:
     // deeds administration lists them.
     void FiltrarEscriturasSinDeclarar();
 
+    // Shows every deed again: TEscrituras without its filter, re-read.
+    void QuitarFiltroEscrituras();
+
+    // Opens the printed form's query QRepDdjj on the current declaration of TAnticipos (its
+    // year and month as whole numbers).
+    void AbrirRepDdjj();
+
     // Enables the deed editor's party and real-estate buttons from the current act's rows.
     void HabilitarBotonesActo();
 

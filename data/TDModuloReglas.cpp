@@ -173,6 +173,20 @@ void TDModulo::FiltrarEscriturasDelAnticipo()
         VentanaEscriturasporAnticipo.redibujarEscrituras();
 }
 
+void TDModulo::QuitarFiltroEscrituras()
+{
+    TEscrituras->setFiltered(false);
+    TEscrituras->refresh();
+}
+
+void TDModulo::AbrirRepDdjj()
+{
+    QRepDdjj->close();
+    QRepDdjj->setParam(QStringLiteral("p_anio"), TAnticipos->field(QStringLiteral("Anio"))->asInteger());
+    QRepDdjj->setParam(QStringLiteral("p_anticipo"), TAnticipos->field(QStringLiteral("Anticipo"))->asInteger());
+    QRepDdjj->open();
+}
+
 void TDModulo::HabilitarBotonesActo()
 {
     const bool partes = TPartesActo->isActive() && TPartesActo->recordCount() > 0;

@@ -4,6 +4,7 @@
 #include "ui/DBCombos.h"
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
+#include "ui/Unidades.h"
 
 #include <QVariant>
 #include <stdexcept>
@@ -95,5 +96,12 @@ void EnlazarControles(QWidget *ventana)
         if (columnas.isEmpty())
             Falla(g, QStringLiteral("sin columnas"));
         g->bind(ds, columnas);
+    }
+    for (CajaUnidades *c : ventana->findChildren<CajaUnidades *>()) {
+        const QString nombre = Texto(c, "listaCarpetas");
+        auto *lista = ventana->findChild<ListaCarpetas *>(nombre);
+        if (!lista)
+            Falla(c, QStringLiteral("lista de carpetas desconocida %1").arg(nombre));
+        c->setLista(lista);
     }
 }

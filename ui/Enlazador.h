@@ -9,6 +9,7 @@
 //                  table), campoClave (its key field), campoLista (the field it lists)
 //   DBGrid         fuente, columnas (one "Campo|Título|ancho" text per column, optionally
 //                  "Campo|Título|ancho|centro" for values shown centred)
+//   CajaUnidades   listaCarpetas (objectName of the ListaCarpetas the drive box drives)
 //
 // A control that names a data source, a field or a list that does not exist is a programming
 // error (std::logic_error), found the first time the window is built.

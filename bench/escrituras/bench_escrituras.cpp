@@ -3,6 +3,7 @@
 // person list of the party dialog as a model against the same list filled item by item.
 //
 // Run by `make bench` after bench_motor; the windows are the program's own, shown off screen.
+// Last, the declaration file of a month written inside the program (bench_declaracion.cpp).
 #include "bench/ComunBench.h"
 #include "data/TDModulo.h"
 #include "deeds/TFAdmEscrituras.h"
@@ -157,5 +158,8 @@ int main(int argc, char **argv)
     Titulo(QStringLiteral("Lista de %1 personas: modelo sobre la tabla frente a llenarla ítem por ítem").arg(veinte.personas));
     Linea(QStringLiteral("abrir el diálogo de una parte / llenar la lista"), veinte.abrirParte, veinte.llenarPersonas,
           QStringLiteral("µs"));
+
+    // The declaration file of a month inside the program, every window bound to the tables.
+    bench::VentanaDisco();
     return 0;
 }

@@ -210,7 +210,7 @@ QVariant Dataset::valueAt(int row, const Field *f)
     if (row == cur_ && isEditing())
         return f->value();
     if (f->isLookup()) {
-        const Field *k = findField(f->lookupKeyField());
+        const Field *k = f->lookupKey();
         return k ? f->lookupFor(valueAt(row, k)) : QVariant();
     }
     const QVector<QVariant> v = rowValues(row);
@@ -236,6 +236,38 @@ void Dataset::addDetail(Dataset *detail)
 }
 
 void Dataset::removeDetail(Dataset *detail) { details_.removeAll(detail); }
+
+void Dataset::disableControls()
+{
+    if (controlsDisabled_++ == 0)
+        blockSignals(true);
+}
+
+void Dataset::enableControls()
+{
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    blockSignals(false);
+    emit stateChanged();
+    emit dataReset();
+    emit currentChanged();
+    emit recordChanged();
+}
+
+ControlsDisabled::ControlsDisabled(std::initializer_list<Dataset *> datasets)
+{
+    for (Dataset *d : datasets) {
+        d->disableControls();
+        datasets_ << d;
+    }
+}
+
+ControlsDisabled::~ControlsDisabled()
+{
+    for (const QPointer<Dataset> &d : std::as_const(datasets_))
+        if (d)
+            d->enableControls();
+}
 
 void Dataset::detailsToBrowse()
 {

@@ -89,6 +89,14 @@ public:
     // Posts a modified edit or insertion and cancels an unmodified one; the details first.
     void checkBrowseMode();
 
+    // A long walk through the rows (writing a file) need not be shown: while controls are
+    // disabled the dataset tells its views nothing, and when the last enableControls() comes
+    // (the calls are counted) they hear that the list was read again and show where the cursor
+    // is. Rules and details are not affected.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
     // Fields.
     Field *addField(const QString &name, FieldType type, int size = 0);
     Field *addLookupField(const QString &name, FieldType type, int size, Table *lookupTable,
@@ -190,7 +198,20 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool modified_ = false;
+    int controlsDisabled_ = 0;
     State state_ = State::Inactive;
+};
+
+// Controls disabled on some datasets for the life of a scope, whatever ends it.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(std::initializer_list<Dataset *> datasets);
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    QList<QPointer<Dataset>> datasets_;
 };
 
 } // namespace eng

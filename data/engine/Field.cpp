@@ -23,7 +23,15 @@ void Field::setLookup(Table *lookupTable, const QString &lookupKeyField, const Q
     lookupKeyField_ = lookupKeyField;
     resultField_ = resultField;
     keyField_ = keyField;
+    key_ = nullptr;
     readOnly = true;
+}
+
+Field *Field::lookupKey() const
+{
+    if (!key_)
+        key_ = ds_->findField(keyField_);
+    return key_;
 }
 
 QVariant Field::lookupFor(const QVariant &key) const
@@ -48,7 +56,7 @@ QVariant Field::lookupFor(const QVariant &key) const
 QVariant Field::value() const
 {
     if (isLookup()) {
-        Field *k = ds_->findField(keyField_);
+        const Field *k = lookupKey();
         return k ? lookupFor(k->value()) : QVariant();
     }
     return ds_->bufferValue(this);

@@ -50,6 +50,9 @@ public:
                    const QString &keyField);
     bool isLookup() const { return lookupTable_ != nullptr; }
     const QString &lookupKeyField() const { return keyField_; }
+    // The field of this dataset whose value a lookup field looks up (found once: a dataset
+    // never loses a field).
+    Field *lookupKey() const;
 
     // Value of the current record (null QVariant when empty).
     QVariant value() const;
@@ -90,6 +93,7 @@ private:
     QString lookupKeyField_;
     QString resultField_;
     QString keyField_;
+    mutable Field *key_ = nullptr;
     mutable QHash<QString, QVariant> lookupCache_;
     mutable quint64 lookupVersion_ = 0;
 };

@@ -66,15 +66,19 @@ void Table::setFieldsFrom(const TableDef &def, const QStringList &skip)
 {
     def_ = def;
     declared_ = true;
+    rangeOrOrderChanged();
     for (const FieldDef &f : def.fields)
         if (!skip.contains(f.name, Qt::CaseInsensitive) && !findField(f.name))
             addField(f.name, f.type, f.size);
 }
 
+void Table::rangeOrOrderChanged() { keysStatement_.clear(); }
+
 void Table::setIndexName(const QString &name)
 {
     indexName_ = name;
     byFieldNames_ = false;
+    rangeOrOrderChanged();
     if (isActive())
         refresh();
 }
@@ -83,6 +87,7 @@ void Table::setIndexFieldNames(const QString &fields)
 {
     indexFieldNames_ = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     byFieldNames_ = true;
+    rangeOrOrderChanged();
     if (isActive())
         refresh();
 }
@@ -106,6 +111,8 @@ void Table::setMaster(Table *master, const QStringList &masterFields, const QStr
     master_ = master;
     masterFields_ = masterFields;
     detailFields_ = detailFields;
+    masterFieldsFound_.clear();
+    rangeOrOrderChanged();
     if (master)
         master->addDetail(this);
 }
@@ -115,6 +122,7 @@ void Table::setFilter(const QString &text)
     if (isActive() && filtered_)
         checkBrowseMode();
     filter_ = text;
+    rangeOrOrderChanged();
     if (isActive() && filtered_) {
         reloadKeys(-1);
         first();
@@ -128,6 +136,7 @@ void Table::setFiltered(bool on)
     if (isActive())
         checkBrowseMode();
     filtered_ = on;
+    rangeOrOrderChanged();
     if (isActive()) {
         reloadKeys(-1);
         first();
@@ -146,6 +155,7 @@ StatementRun Table::cached(const QString &key, const std::function<QString()> &s
 
 void Table::doOpen()
 {
+    rangeOrOrderChanged();   // the stored definition may bring other index fields
     if (tableName_.isEmpty())
         throw EngineError(ErrGeneral, QStringLiteral("No se ha indicado el nombre de la tabla."));
     const QString dir = folder();
@@ -194,10 +204,14 @@ QVariantList Table::rangeValues() const
     QVariantList values;
     if (!master_)
         return values;
-    for (const QString &f : masterFields_) {
-        Field *mf = master_->isActive() ? master_->findField(f) : nullptr;
-        values << (mf ? mf->value() : QVariant());
+    if (masterFieldsFound_.size() != masterFields_.size()) {
+        masterFieldsFound_.clear();
+        for (const QString &f : masterFields_)
+            masterFieldsFound_ << master_->findField(f);
     }
+    const bool activo = master_->isActive();
+    for (Field *mf : std::as_const(masterFieldsFound_))
+        values << (activo && mf ? mf->value() : QVariant());
     return values;
 }
 
@@ -246,9 +260,10 @@ QVector<qint64> Table::fetchKeys()
     appliedRange_ = rangeValues();
     if (master_ && rangeEmpty())
         return keys;   // a master without a current row (or in insertion) shows no details
-    const QString where = whereClause(), order = orderClause();
-    StatementRun st = cached(QStringLiteral("keys:") + where + order, [&] {
-        return QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified_, where, order);
+    if (keysStatement_.isEmpty())
+        keysStatement_ = QStringLiteral("keys:") + whereClause() + orderClause();
+    StatementRun st = cached(keysStatement_, [&] {
+        return QStringLiteral("SELECT rowid FROM %1%2%3").arg(qualified_, whereClause(), orderClause());
     });
     int i = 1;
     for (const QVariant &v : std::as_const(appliedRange_))
@@ -266,18 +281,23 @@ QHash<qint64, QVector<QVariant>> Table::fetchRows(const QVector<qint64> &keys)
             rows.insert(k, fetchRow(k));
         return rows;
     }
+    // One statement per size of batch (4, 16 or 64 places), so that the few rows of a detail
+    // are not read with sixty-four places to bind.
+    int places = 4;
+    while (places < keys.size() && places < kReadAhead)
+        places *= 4;
     const QList<Field *> stored = storedFields();
-    StatementRun st = cached(QStringLiteral("rows"), [&] {
+    StatementRun st = cached(QStringLiteral("rows:%1").arg(places), [&] {
         QStringList cols{QStringLiteral("rowid")};
         for (Field *f : stored)
             cols << quoted(f->name());
         QStringList marks;
-        for (int i = 0; i < kReadAhead; ++i)
+        for (int i = 0; i < places; ++i)
             marks << QStringLiteral("?");
         return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
             .arg(cols.join(QLatin1Char(',')), qualified_, marks.join(QLatin1Char(',')));
     });
-    for (int i = 0; i < kReadAhead; ++i)
+    for (int i = 0; i < places; ++i)
         st->bind(i + 1, i < keys.size() ? QVariant(keys[i]) : QVariant());
     while (st->step()) {
         QVector<QVariant> values(storedCount_);

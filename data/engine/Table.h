@@ -81,6 +81,7 @@ private:
     bool rangeEmpty() const;              // a master without a current row: no details
     QString orderClause() const;
     StatementRun cached(const QString &key, const std::function<QString()> &sql);
+    void rangeOrOrderChanged();   // the statement of the row list is made again when next needed
     QVariantList orderValues(qint64 key);
     QList<Field *> storedFields() const;
     void written();
@@ -98,6 +99,8 @@ private:
     QPointer<Table> master_;
     QStringList masterFields_, detailFields_;
     QVariantList appliedRange_;
+    mutable QList<Field *> masterFieldsFound_;   // the master's link fields, found once
+    QString keysStatement_;                      // the row list's statement key, while it holds
     QString filter_;
     bool filtered_ = false;
     quint64 reads_ = 0;

@@ -3,6 +3,7 @@
 // (unwritable text, folder or disk) that leave no file under the final name.
 #include "data/ArchivoDeclaracion.h"
 #include "data/LectorDeclaracion.h"
+#include "tests/declarations/BytesDeclaracion.h"
 #include "tests/declarations/DeclaracionFixture.h"
 #include "tests/support/Conductor.h"
 
@@ -13,73 +14,7 @@
 
 using namespace ddjj;
 
-// Lines of the file read as text in failure messages.
-inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
-
 namespace {
-
-// A reader of our own, independent of the program's: the bytes split at CR LF, the data
-// records (lines 3 to the one before last) cut into fields at the quotes.
-struct Bytes {
-    QList<QByteArray> lineas;            // without their CR LF
-    bool crlf = true;                    // every line ends in CR LF; no CR or LF stands alone
-    bool sintaxis = true;                // every data record is quoted fields, ',' and a final ';'
-    QList<QList<QByteArray>> registros;  // fields with their doubled quotes undone
-};
-
-Bytes Cortar(const QByteArray &b)
-{
-    Bytes a;
-    a.crlf = b.endsWith("\r\n");
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') {
-            a.lineas << b.mid(inicio, i - inicio);
-            inicio = ++i + 1;
-        } else if (b[i] == '\r' || b[i] == '\n') {
-            a.crlf = false;
-        }
-    }
-    if (inicio < b.size())
-        a.lineas << b.mid(inicio);
-    for (qsizetype l = 2; l + 1 < a.lineas.size(); ++l) {
-        const QByteArray &linea = a.lineas[l];
-        QList<QByteArray> campos;
-        qsizetype i = 0;
-        bool bien = false;
-        while (i < linea.size() && linea[i] == '\'') {
-            QByteArray campo;
-            for (++i; i < linea.size(); ++i) {
-                if (linea[i] == '\'' && i + 1 < linea.size() && linea[i + 1] == '\'')
-                    campo += linea[i++];
-                else if (linea[i] == '\'')
-                    break;
-                else
-                    campo += linea[i];
-            }
-            campos << campo;
-            ++i;
-            if (i + 1 == linea.size() && linea[i] == ';') {
-                bien = true;
-                break;
-            }
-            if (i >= linea.size() || linea[i] != ',')
-                break;
-            ++i;
-        }
-        a.sintaxis = a.sintaxis && bien;
-        a.registros << campos;
-    }
-    return a;
-}
-
-QByteArray Lineas(const QList<QByteArray> &lineas)
-{
-    QByteArray out;
-    for (const QByteArray &l : lineas)
-        out += l + "\r\n";
-    return out;
-}
 
 class Archivo : public Declaracion {
 protected:

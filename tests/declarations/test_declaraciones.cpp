@@ -375,28 +375,20 @@ TEST_F(Declaraciones, CadaAltaEmpiezaVacia)
     EXPECT_EQ(Declaraciones_(), QStringList({Diciembre()}));
 }
 
+// "&Formulario" opens the report chooser the program created, for the selected declaration.
 TEST_F(Declaraciones, FormularioAbreElSelectorDeInformes)
 {
-    // Until the program gives it the report chooser, the button reports the fault.
     AbrirAdministracion(principal(), [&](QDialog &adm) {
-        Clic(Control(&adm, "BFormulario"));
-        ComprobarCajas(msgs, {{Messages::Kind::Error, kTituloAplicacion,
-                               "La ventana TFGenerar_Informes no fue creada.", Messages::Buttons::Ok}});
-        Clic(Control(&adm, "BVolver"));
-    });
-    QDialog selector(&principal());
-    selector.setObjectName(QStringLiteral("TFGenerar_Informes"));
-    principal().FAdmDDJJ->FGenerar_Informes = &selector;
-    AbrirAdministracion(principal(), [&](QDialog &adm) {
-        const int r = ConVentana([&] { Clic(Control(&adm, "BFormulario")); },
+        const int r = ConVentana([&] { Clic(Nombrado(&adm, "Formulario")); },
                                  [&](QDialog &d) {
-                                     EXPECT_EQ(&d, &selector);
-                                     d.accept();
+                                     EXPECT_EQ(d.objectName(), "TFGenerar_Informes");
+                                     EXPECT_EQ(Valor(dm().TAnticipos, "Anio"), "2010");
+                                     Clic(Nombrado(&d, "Volver"));
                                  });
-        EXPECT_EQ(r, QDialog::Accepted);
+        EXPECT_EQ(r, QDialog::Rejected);
         Clic(Control(&adm, "BVolver"));
     });
-    principal().FAdmDDJJ->FGenerar_Informes = nullptr;
+    ComprobarCajas(msgs, {});
 }
 
 // The windows as designed: captions, hints, names a screen reader announces, the lists, the

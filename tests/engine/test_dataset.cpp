@@ -1,6 +1,8 @@
 // The dataset rules the windows rely on.
 #include "tests/engine/MotorFixture.h"
 
+#include <stdexcept>
+
 using eng::Dataset;
 using State = eng::Dataset::State;
 
@@ -258,6 +260,46 @@ TEST_F(Motor, EachWriteSignalsOneRowChange)
     t->deleteRecord();
     EXPECT_EQ(heard, QStringList({"inserted 1", "moved 0 2", "changed 0", "removed 1"}));
     EXPECT_EQ(nombres(*t), QStringList({"CARLA", "ERNESTO"}));
+}
+
+TEST_F(Motor, DisabledControlsHearOnceWhereTheWalkEnded)
+{
+    // While a walk has the controls disabled (nested scopes counted) views hear nothing, the
+    // details still follow; once the last scope ends, or is left by an exception, they hear
+    // once that the rows were read again and where the cursor stands.
+    auto padre = tabla("TPadre.DB", "ixNombre");
+    auto hijo = tabla("THijo.DB", "ixPadre");
+    hijo->setMaster(padre.get(), {"Id"}, {"IdPadre"});
+    padre->open();
+    hijo->open();
+    for (const char *nombre : {"ANA", "BETO", "CARLOS"}) {
+        agregar(*padre, nombre);
+        agregarHijo(*hijo, QStringLiteral("%1-1").arg(nombre));
+    }
+    padre->first();
+    QStringList heard;
+    for (Dataset *d : {static_cast<Dataset *>(padre.get()), static_cast<Dataset *>(hijo.get())}) {
+        const QString quien = d == padre.get() ? QStringLiteral("padre") : QStringLiteral("hijo");
+        QObject::connect(d, &Dataset::dataReset, [&heard, quien] { heard << quien + " reset"; });
+        QObject::connect(d, &Dataset::currentChanged, [&heard, quien] { heard << quien + " current"; });
+    }
+    try {
+        const eng::ControlsDisabled fuera({padre.get(), hijo.get()});
+        {
+            const eng::ControlsDisabled dentro({padre.get()});
+            padre->next();
+        }
+        EXPECT_TRUE(heard.isEmpty()) << "the outer scope still holds them";
+        padre->next();
+        EXPECT_EQ(hijo->field("Texto")->asString(), QStringLiteral("CARLOS-1"));
+        throw std::runtime_error("the walk failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(heard, QStringList({"padre reset", "padre current", "hijo reset", "hijo current"}));
+    EXPECT_FALSE(padre->controlsDisabled());
+    heard.clear();
+    padre->prior();
+    EXPECT_TRUE(heard.contains(QStringLiteral("padre current"))) << "heard again as usual";
 }
 
 TEST_F(Motor, ARefusedDetailPostStopsTheMasterAndKeepsEveryDetailInStep)

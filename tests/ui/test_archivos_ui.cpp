@@ -1,7 +1,7 @@
 // Every window's .ui file as Qt Designer and uic read it: well-formed, its form class named like
 // the file, every data-aware control or text box declared as a custom widget with a header
-// that exists, every tab stop and label buddy naming a widget of the form, and every bound
-// control naming its data source and field. (The binder checks the names against the data
+// that exists, every tab stop and label buddy naming a widget of the form, every bound
+// control naming its data source and field, and every drive box its folder list. (The binder checks the names against the data
 // module when the window is built.)
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +17,7 @@ namespace {
 // The source tree: this file is tests/ui/ in it.
 QDir Raiz() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../..")); }
 
-const QSet<QString> kPropios = {"DBEdit", "DBGrid", "DBLookupCombo", "DBPickCombo", "EditTexto"};
+const QSet<QString> kPropios = {"DBEdit", "DBGrid", "DBLookupCombo", "DBPickCombo", "EditTexto", "CajaUnidades"};
 
 struct Control {
     QString clase;
@@ -89,6 +89,10 @@ TEST(ArchivosUi, EveryFormIsWhatDesignerAndTheBinderNeed)
             EXPECT_TRUE(QFile::exists(raiz.filePath(cabeceras[c.clase]))) << cabeceras[c.clase].toStdString();
             if (c.clase == "EditTexto")
                 continue;
+            if (c.clase == "CajaUnidades") {   // names the folder list it drives
+                EXPECT_TRUE(c.propiedades.contains("listaCarpetas"));
+                continue;
+            }
             EXPECT_TRUE(c.propiedades.contains("fuente"));
             EXPECT_TRUE(c.propiedades.contains(c.clase == "DBGrid" ? "columnas" : "campo"));
         }
