@@ -2,16 +2,20 @@
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
 #include "data/TDModulo.h"
+#include "declarations/TFAdmDDJJ.h"
+#include "declarations/TFAlta_Declaraciones_Juradas.h"
 #include "declarations/TFGenerar_Informes.h"
 #include "declarations/TFProgresoDisco.h"
 #include "declarations/TQRDeclaracionJurada.h"
 #include "deeds/TFActos.h"
 #include "deeds/TFAdmEscrituras.h"
 #include "deeds/TFEscrituras.h"
+#include "deeds/TFEscriturasporAnticipo.h"
 #include "deeds/TFInmueblesActo.h"
 #include "deeds/TFMartillerosEscritura.h"
 #include "deeds/TFPartesActo.h"
 #include "deeds/TFVendedoresEscritura.h"
+#include "deeds/TFVerEscritura.h"
 #include "maintenance/TFCopia_Respaldo.h"
 #include "maintenance/TFRecuperar_Backup.h"
 #include "maintenance/TFReparacion.h"
@@ -41,6 +45,10 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     auto *vendedores = new TFVendedoresEscritura(p);
     auto *martilleros = new TFMartillerosEscritura(p);
     p->FAcercaDe = new TFAcercaDe(p);
+    p->FAdmDDJJ = new TFAdmDDJJ(p);
+    auto *altaDeclaraciones = new TFAlta_Declaraciones_Juradas(p);
+    auto *escriturasporAnticipo = new TFEscriturasporAnticipo(p);
+    auto *verEscritura = new TFVerEscritura(p);
     FGenerar_Informes = new TFGenerar_Informes(p);
     FProgresoDisco = new TFProgresoDisco(p);
     p->FCopia_Respaldo = new TFCopia_Respaldo(p);
@@ -64,8 +72,12 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     partes->FPadronPersonas = p->FPadronPersonas;
     martilleros->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
     vendedores->FPadronMartillerosVendedores = p->FPadronMartillerosVendedores;
+    p->FAdmEscrituras->FEscriturasporAnticipo = escriturasporAnticipo;
+    escriturasporAnticipo->FVerEscritura = verEscritura;
+    p->FAdmDDJJ->FAlta_Declaraciones_Juradas = altaDeclaraciones;
     FGenerar_Informes->FProgresoDisco = FProgresoDisco;
     FProgresoDisco->QRDeclaracionJurada = QRDeclaracionJurada;
+    p->FAdmDDJJ->FGenerar_Informes = FGenerar_Informes;
 }
 
 Aplicacion::~Aplicacion()

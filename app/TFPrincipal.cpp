@@ -3,6 +3,7 @@
 #include "data/Messages.h"
 #include "data/TDModulo.h"
 #include "data/engine/Errors.h"
+#include "declarations/TFAdmDDJJ.h"
 #include "deeds/TFAdmEscrituras.h"
 #include "maintenance/TFCopia_Respaldo.h"
 #include "maintenance/TFRecuperar_Backup.h"

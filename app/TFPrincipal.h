@@ -9,6 +9,7 @@ class QAction;
 class QToolButton;
 class QDialog;
 class TFAcercaDe;
+class TFAdmDDJJ;
 class TFAdmEscrituras;
 class TFCopia_Respaldo;
 class TFRecuperar_Backup;
@@ -34,7 +35,7 @@ public:
     TFPadronPersonas *FPadronPersonas = nullptr;
     TFPadronMartillerosVendedores *FPadronMartillerosVendedores = nullptr;
     TFAdmEscrituras *FAdmEscrituras = nullptr;
-    QDialog *FAdmDDJJ = nullptr;
+    TFAdmDDJJ *FAdmDDJJ = nullptr;
     TFCopia_Respaldo *FCopia_Respaldo = nullptr;
     TFRecuperar_Backup *FRecuperar_Backup = nullptr;
     TFReparacion *FReparacion = nullptr;

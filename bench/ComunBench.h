@@ -40,6 +40,7 @@ void Titulo(const QString &texto);
 void Nota(const QString &texto);
 
 // Sections of the report written in other files of bench/.
+void Declaraciones();        // bench_declaraciones.cpp
 void ArchivoDeclaracion();   // bench_declaracion.cpp: the writer on a data module alone
 void VentanaDisco();         // bench_declaracion.cpp: inside the program, through the disk window
 void Mantenimiento();        // bench_mantenimiento.cpp

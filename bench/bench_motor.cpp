@@ -4,6 +4,8 @@
 //  - one post written to disk, and one post inside a transaction, at 1 and at 20 years;
 //  - opening a named query, and moving in the deeds with their five detail tables following;
 //  - the engine's cost at 20 years against its cost at 1 year;
+//  - the month totals, creating and deleting a declaration on 20 years with a month of 2 000
+//    undeclared deeds, against the sqlite3 command line (bench_declaraciones.cpp);
 //  - start-up of the program on the 20-year database, against an empty Qt window;
 //  - the declaration file of a month of 2 000 deeds (bench_declaracion.cpp);
 //  - backup, restore and repair of the 20-year data folder (bench_mantenimiento.cpp).
@@ -386,6 +388,7 @@ int main(int argc, char **argv)
     Medir(1);
     Medir(20);
     Tamanio();
+    bench::Declaraciones();
     Arranque();
     bench::ArchivoDeclaracion();
     bench::Mantenimiento();

@@ -41,7 +41,10 @@ QList<TableDef> build()
                    integer("Numero_sellado"), integer("Numero_escritura"), text("Nro_escritura_str", 20),
                    text("Fecha_escri_str", 10)},
                   {pk({"Id_escritura"}), ix("indx_idEscribano", {"Id_escribano", "Nro_escritura_str"}, true),
-                   ix("indx_AnioAnticipo", {"Anio", "Anticipo"}),
+                   // The deeds of a declaration, and the undeclared deeds of one month as the
+                   // totals and the stamping select them (year and month of the date text).
+                   ix("indx_AnioAnticipo", {"Anio", "Anticipo", "substr(Fecha_escri_str, 7, 4)",
+                                            "substr(Fecha_escri_str, 4, 2)"}),
                    // The notary's deeds of one declaration (or undeclared) in number order:
                    // the deeds windows' filters read only the rows they list.
                    ix("indx_EscribanoAnioAnticipo", {"Id_escribano", "Anio", "Anticipo", "Nro_escritura_str"})}};

@@ -86,4 +86,8 @@ QString PatronBusqueda(const QString &text)
     return QChar(u'%') + patron + QChar(u'%');
 }
 
+QString MesDosDigitos(const QString &mes) { return mes.size() == 1 ? QLatin1Char('0') + mes : mes; }
+
+bool AnioDeDeclaracion(qint64 anio) { return anio >= 1000 && anio <= 9999; }
+
 } // namespace ddjj

@@ -32,4 +32,12 @@ QString FormatearImporte(double value);
 // no search is to be run.
 QString PatronBusqueda(const QString &text);
 
+// A month number as the declaration queries compare it with a deed's date text: two digits,
+// a "0" put in front of a single digit ("3" gives "03").
+QString MesDosDigitos(const QString &mes);
+// A year a declaration can have: one a deed's date text can hold (four digits, 1000 to 9999).
+// Any other gathers no deed, and with its month would not make the declaration's
+// six-character year and month.
+bool AnioDeDeclaracion(qint64 anio);
+
 } // namespace ddjj

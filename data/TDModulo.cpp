@@ -74,8 +74,7 @@ eng::Table *TDModulo::NuevaTabla(const QString &name, const QString &file, const
     t->setObjectName(name);
     t->setDatabaseName(kAlias);
     t->setTableName(file);
-    if (name != QLatin1String("TMeses"))   // read with the fields its file declares
-        t->setFieldsFrom(ddjj::DefinicionTabla(file), withoutField);
+    t->setFieldsFrom(ddjj::DefinicionTabla(file), withoutField);
     tablas_.append(t);
     fuentes_.insert(dataSource.toUpper(), t);
     return t;

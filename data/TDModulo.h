@@ -100,9 +100,28 @@ public:
     // is empty. Each query is redrawn in the new-declaration dialog after it runs.
     void CalcularTotalesMes(const QString &anio, const QVariant &anticipo);
 
+    // Empties the three month totals (closes their queries), so that boxes bound to them show
+    // nothing until the next year and month are chosen.
+    void VaciarTotalesMes();
+
+    // Creates the declaration being inserted into TAnticipos (its Anio and Anticipo set): runs
+    // the month totals, copies them into the row (an empty sum as 0), posts it and stamps the
+    // month's undeclared deeds with its year and month, all in one engine transaction. A
+    // declaration of that year and month already stored is refused by the duplicate-key rule
+    // (its message, the row dropped, eng::Abort) and nothing is stamped.
+    void CrearDeclaracion();
+
+    // Deletes the current declaration of TAnticipos and returns its deeds to the undeclared
+    // state, in one engine transaction.
+    void EliminarDeclaracion();
+
     // Filters TEscrituras to the deeds of the current declaration of TAnticipos, as the
     // declared-deeds browser shows them, and redraws the browser's deeds group.
     void FiltrarEscriturasDelAnticipo();
+
+    // Filters TEscrituras to the undeclared deeds ("ANIO IS NULL AND ANTICIPO IS NULL"), as the
+    // deeds administration lists them.
+    void FiltrarEscriturasSinDeclarar();
 
     // Shows every deed again: TEscrituras without its filter, re-read.
     void QuitarFiltroEscrituras();

@@ -3,6 +3,13 @@
 //
 // Statements are in the engine's SQL (SQLite): substr(x, a, b) reads characters a to a+b-1.
 // Parameters are always bound, never written into the text.
+//
+// Month totals are sums of two-decimal amounts stored as binary floating point. Adding the
+// floats would drift by a cent after a few thousand deeds, so each amount is first taken as its
+// whole number of cents (round(x * 100), exact for any two-decimal amount), the cents are added
+// as 64-bit integers, which is exact, and the sum is divided by 100 once: the result is the
+// floating-point number nearest to the exact decimal sum, the same a person typing that sum
+// would store. A sum over no rows stays null.
 #include "data/Formato.h"
 #include "data/TDModulo.h"
 
@@ -19,16 +26,23 @@ const char kEscriturasDelMes[] = "where anio is null\n"
                                  "and substr(fecha_escri_str, 4, 2) = :p_anticipo\n"
                                  "and substr(fecha_escri_str, 7, 4) = :p_anio";
 
+// The exact sum of a column of amounts, in cents and back (see above).
+QString suma(const char *columna)
+{
+    return QStringLiteral("sum(cast(round(%1 * 100) as integer)) / 100.0").arg(QLatin1String(columna));
+}
+
 QString totalesDetalle(const char *tabla)
 {
-    return QStringLiteral("select sum(importe_retenido) as total_retenido\n"
-                          ", sum(importe_sujeto_retencion) as total_sujeto_retencion\n"
-                          "from %1 m \n"
+    return QStringLiteral("select %1 as total_retenido\n"
+                          ", %2 as total_sujeto_retencion\n"
+                          "from %3 m \n"
                           "where m.id_escritura in (select  e.id_escritura\n"
                           "from tescrituras e\n"
-                          "%2\n"
+                          "%4\n"
                           ")")
-        .arg(QLatin1String(tabla), QLatin1String(kEscriturasDelMes));
+        .arg(suma("importe_retenido"), suma("importe_sujeto_retencion"), QLatin1String(tabla),
+             QLatin1String(kEscriturasDelMes));
 }
 
 void dinero(eng::Query *q, const QStringList &campos)
@@ -183,10 +197,11 @@ void TDModulo::CrearConsultas()
 
     // ---- month totals of the undeclared deeds --------------------------------------------
     QTotalesddjjSinPresentar = NuevaConsulta(QStringLiteral("QTotalesddjjSinPresentar"),
-                                             QStringLiteral("select sum(monto_total_escritura) as total_escritura\n"
-                                                            ", sum(importe_retenido) as total_retenido\n"
-                                                            "from tescrituras\n%1")
-                                                 .arg(QLatin1String(kEscriturasDelMes)),
+                                             QStringLiteral("select %1 as total_escritura\n"
+                                                            ", %2 as total_retenido\n"
+                                                            "from tescrituras\n%3")
+                                                 .arg(suma("monto_total_escritura"), suma("importe_retenido"),
+                                                      QLatin1String(kEscriturasDelMes)),
                                              QStringLiteral("DQTotalesddjjSinPresentar"));
     dinero(QTotalesddjjSinPresentar, {QStringLiteral("total_escritura"), QStringLiteral("total_retenido")});
 

@@ -15,9 +15,6 @@ namespace {
 
 const QDate kFechaCero(1899, 12, 30);   // the date value zero
 
-// Month as two digits ("03").
-QString mesDosDigitos(const QString &mes) { return mes.size() == 1 ? QLatin1Char('0') + mes : mes; }
-
 // Refuses a value that is not a valid CUIT/CUIL: the message, then a silent abort (the field
 // keeps its value). A text that is not a number raises the conversion error instead.
 void reglaCuit(eng::Field *f, const QString &mensaje)
@@ -102,7 +99,7 @@ void TDModulo::InstalarReglas()
         eng::Field *anio = TAnticipos->field(QStringLiteral("Anio"));
         eng::Field *anticipo = TAnticipos->field(QStringLiteral("Anticipo"));
         if (anioAnticipo->isNull() && !anio->isNull() && !anticipo->isNull())
-            anioAnticipo->setValue(anio->asString() + mesDosDigitos(anticipo->asString()));
+            anioAnticipo->setValue(anio->asString() + ddjj::MesDosDigitos(anticipo->asString()));
     });
 
     // The month totals follow the year and month of the declaration being created.
@@ -156,7 +153,7 @@ void TDModulo::CalcularTotalesMes(const QString &anio, const QVariant &anticipo)
         return;
     for (eng::Query *q : {QTotalesddjjSinPresentar, QTotalesMartillerosDj, QTotalesVendedoresDj}) {
         q->close();
-        q->setParam(QStringLiteral("p_anticipo"), mesDosDigitos(mes));
+        q->setParam(QStringLiteral("p_anticipo"), ddjj::MesDosDigitos(mes));
         q->setParam(QStringLiteral("p_anio"), anio);
         q->open();
         if (VentanaAltaDeclaraciones.redibujarTotales)

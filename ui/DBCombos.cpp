@@ -66,7 +66,16 @@ void DBLookupCombo::showValue()
 
 void DBLookupCombo::focusInEvent(QFocusEvent *e)
 {
-    view()->keyboardSearch(QString());   // forgets letters typed on an earlier visit
+    // Forgets letters typed on an earlier visit. Not when the focus comes back from the box's
+    // own list: the entry just chosen there is read from the list's current row after the
+    // list has closed. An empty search also moves the list's current row on by one, so that
+    // row is put back.
+    if (e->reason() != Qt::PopupFocusReason) {
+        QAbstractItemView *v = view();
+        const QModelIndex actual = v->currentIndex();
+        v->keyboardSearch(QString());
+        v->setCurrentIndex(actual);
+    }
     tecleo_.invalidate();
     QComboBox::focusInEvent(e);
 }

@@ -94,6 +94,8 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
         }
         return text;
     }
+    if (role == Qt::TextAlignmentRole && cols_[index.column()].alignment)
+        return QVariant::fromValue(cols_[index.column()].alignment | Qt::AlignVCenter);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(f->type() == eng::FieldType::Float || f->type() == eng::FieldType::Integer
                                            || f->type() == eng::FieldType::SmallInt

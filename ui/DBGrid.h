@@ -11,6 +11,7 @@ struct DBColumna {
     QString field;
     QString title;
     int width = 0;   // 0: automatic
+    Qt::Alignment alignment = {};   // empty: numbers right, text left
 };
 
 class DBGridModel : public QAbstractTableModel {

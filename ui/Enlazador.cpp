@@ -43,8 +43,16 @@ QString Campo(const QWidget *w, eng::Dataset *ds, const char *propiedad = "campo
     return campo;
 }
 
-const QStringList &Lista(const QWidget *w)
+QStringList Lista(const QComboBox *w)
 {
+    if (w->property("lista").toString().isEmpty()) {
+        QStringList propios;
+        for (int i = 0; i < w->count(); ++i)
+            propios << w->itemText(i);
+        if (propios.isEmpty())
+            Falla(w, QStringLiteral("falta la propiedad lista"));
+        return propios;
+    }
     const QString lista = Texto(w, "lista");
     if (lista == QLatin1String("provincias"))
         return ddjj::ListaProvincias();
@@ -79,9 +87,11 @@ void EnlazarControles(QWidget *ventana)
         QList<DBColumna> columnas;
         for (const QString &col : g->property("columnas").toStringList()) {
             const QStringList partes = col.split(QLatin1Char('|'));
-            if (partes.size() != 3 || !ds->findField(partes[0]))
+            const bool centrada = partes.size() == 4 && partes[3] == QLatin1String("centro");
+            if ((partes.size() != 3 && !centrada) || !ds->findField(partes[0]))
                 Falla(g, QStringLiteral("columna mal declarada %1").arg(col));
-            columnas.append({partes[0], partes[1], partes[2].toInt()});
+            columnas.append({partes[0], partes[1], partes[2].toInt(),
+                             centrada ? Qt::Alignment(Qt::AlignHCenter) : Qt::Alignment()});
         }
         if (columnas.isEmpty())
             Falla(g, QStringLiteral("sin columnas"));

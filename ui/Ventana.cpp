@@ -28,6 +28,10 @@ void Ventana::Centrar()
         layout()->activate();
     }
     adjustSize();
+    if (const QVariant fija = property("posicionFija"); fija.isValid()) {
+        move(fija.toPoint());
+        return;
+    }
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
                                                    : QGuiApplication::primaryScreen()->availableGeometry();

@@ -19,7 +19,8 @@ public:
     // is typed in its bound controls, so no field rule runs and nothing is stored.
     void reject() override;
 
-    // Fixes the window's size to its layout's and centres it on the main window.
+    // Fixes the window's size to its layout's and centres it on the main window; a window
+    // whose .ui gives it the dynamic property posicionFija (a point) opens there instead.
     void Centrar();
 };
 

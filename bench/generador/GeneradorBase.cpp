@@ -182,29 +182,14 @@ qint64 agregarRegistro(eng::Table *t, const Registro &r, const char *campoCuit)
 
 QString dosDigitos(int mes) { return QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')); }
 
-QVariant total(eng::Query *q, const char *campo) { return q->isEmpty() ? QVariant() : q->field(QLatin1String(campo))->value(); }
-
+// The month's declaration, as "&Nueva DDJJ" creates it.
 void declarar(TDModulo &dm, int anio, int mes)
 {
     eng::Table *t = dm.TAnticipos;
-    t->append();
+    t->insert();
     t->field(QStringLiteral("Anio"))->setValue(anio);
     t->field(QStringLiteral("Anticipo"))->setValue(mes);   // the rules run the month's totals
-    t->field(QStringLiteral("Total_escrituras"))->setValue(total(dm.QTotalesddjjSinPresentar, "total_escritura"));
-    t->field(QStringLiteral("Total_retenido"))->setValue(total(dm.QTotalesddjjSinPresentar, "total_retenido"));
-    t->field(QStringLiteral("Total_Ret_Martilleros"))->setValue(total(dm.QTotalesMartillerosDj, "total_retenido"));
-    t->field(QStringLiteral("Total_Sujeto_Martilleros"))
-        ->setValue(total(dm.QTotalesMartillerosDj, "total_sujeto_retencion"));
-    t->field(QStringLiteral("Total_Ret_Vendedores"))->setValue(total(dm.QTotalesVendedoresDj, "total_retenido"));
-    t->field(QStringLiteral("Total_Sujeto_Vendedores"))
-        ->setValue(total(dm.QTotalesVendedoresDj, "total_sujeto_retencion"));
-    t->post();
-    eng::Query *q = dm.QMarcoddjjaPresentar;
-    q->setParam(QStringLiteral("p_anio"), anio);
-    q->setParam(QStringLiteral("p_anticipo"), mes);
-    q->setParam(QStringLiteral("p_anticipoS"), dosDigitos(mes));
-    q->setParam(QStringLiteral("p_anioS"), QString::number(anio));
-    dm.Ejecutar(q, {dm.TEscrituras});
+    dm.CrearDeclaracion();
 }
 
 // ---- as SQL ---------------------------------------------------------------------------
@@ -404,10 +389,13 @@ Resumen EscribirSql(QTextStream &out, const Opciones &op)
             const QString delMes = QStringLiteral("where anio is null and anticipo is null and substr(fecha_escri_str, 4, 2) "
                                                   "= '%1' and substr(fecha_escri_str, 7, 4) = '%2'")
                                        .arg(mes, anio);
-            const QString detalle = QStringLiteral("(select sum(%1) from %2 m where m.id_escritura in (select "
-                                                   "e.id_escritura from tescrituras e %3))");
-            out << QStringLiteral("INSERT INTO TAnticipos SELECT %1, %2, 1, (select sum(monto_total_escritura) from "
-                                  "tescrituras %3), (select sum(importe_retenido) from tescrituras %3), '%4', %5, %6, %7, %8;\n")
+            // The program's totals: whole cents added, an empty sum stored as 0.
+            const QString detalle = QStringLiteral("ifnull((select sum(cast(round(%1 * 100) as integer)) / 100.0 from %2 m "
+                                                   "where m.id_escritura in (select e.id_escritura from tescrituras e %3)), 0)");
+            out << QStringLiteral("INSERT INTO TAnticipos SELECT %1, %2, 1, ifnull((select sum(cast(round("
+                                  "monto_total_escritura * 100) as integer)) / 100.0 from tescrituras %3), 0), "
+                                  "ifnull((select sum(cast(round(importe_retenido * 100) as integer)) / 100.0 from "
+                                  "tescrituras %3), 0), '%4', %5, %6, %7, %8;\n")
                        .arg(m.anio)
                        .arg(m.mes)
                        .arg(delMes, anio + mes, detalle.arg(QStringLiteral("importe_retenido"), QStringLiteral("tmartilleros"), delMes),

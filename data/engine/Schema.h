@@ -19,6 +19,9 @@ struct FieldDef {
 
 struct IndexDef {
     QString name;          // empty name: the primary key
+    // Field names; an entry with a parenthesis is an SQL expression over the fields
+    // ("substr(Fecha_escri_str, 4, 2)"), indexed as written so that a statement comparing the
+    // same expression is served by the index. Tables are never ordered on such an index.
     QStringList fields;
     bool unique = false;
     bool primary = false;

@@ -329,7 +329,7 @@ void Session::createTable(const QString &folder, const TableDef &def, const QStr
             continue;
         QStringList q;
         for (const QString &f : ix.fields)
-            q << quoted(f);
+            q << (f.contains(QLatin1Char('(')) ? f : quoted(f));
         sql += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(ix.name), quoted(def.name),
                         q.join(QLatin1Char(',')));

@@ -4,6 +4,7 @@
 #include "data/TDModulo.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FakeMessages.h"
+#include "tests/support/Lectura.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -57,17 +58,7 @@ protected:
     }
 
     // Reads the stored data with a statement of our own (first column of every row).
-    QVariantList Columna(const QString &sql)
-    {
-        eng::Query q(dm->Sesion1);
-        q.setDatabaseName(TDModulo::kAlias);
-        q.setSql(sql);
-        q.open();
-        QVariantList out;
-        for (q.first(); !q.eof(); q.next())
-            out << q.fields().first()->value();
-        return out;
-    }
+    QVariantList Columna(const QString &sql) { return ::Columna(dm->Sesion1, sql); }
     qint64 Contar(const QString &sql) { return Columna(sql).value(0).toLongLong(); }
 
     // Closes a named query, sets its parameters and opens it.

@@ -135,10 +135,3 @@ qint64 Escrituras::Id(const QString &sql)
     return q.isEmpty() ? 0 : q.fields().first()->asInteger();
 }
 
-void Escrituras::Sql(const QString &sql)
-{
-    eng::Query q(dm().Sesion1);
-    q.setDatabaseName(TDModulo::kAlias);
-    q.setSql(sql);
-    q.execSql();
-}

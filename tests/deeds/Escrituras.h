@@ -51,5 +51,4 @@ protected:
     void Tabla(const QString &archivo, const QString &sql, const QStringList &esperadas);
 
     qint64 Id(const QString &sql);   // the first value of a one-row query, through the engine
-    void Sql(const QString &sql);    // a statement of the test's own, through the program's session
 };

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPointer>
 #include <QTableView>
@@ -125,6 +126,28 @@ void ClicFila(QTableView *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
+void Elegir(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly);
+    if (i < 0) {
+        ADD_FAILURE() << "no entry " << text.toStdString() << " in " << combo->objectName().toStdString();
+        return;
+    }
+    Clic(combo);
+    if (!combo->view()->isVisible())
+        combo->showPopup();
+    QAbstractItemView *lista = combo->view();
+    const QModelIndex idx = lista->model()->index(i, combo->modelColumn(), lista->rootIndex());
+    // Over the entry, then Enter: the list takes a click only some time after it opened.
+    lista->scrollTo(idx);
+    lista->setCurrentIndex(idx);
+    QTest::keyClick(lista, Qt::Key_Return);
+    if (lista->isVisible()) {
+        ADD_FAILURE() << "the list of " << combo->objectName().toStdString() << " stayed open";
+        combo->hidePopup();
+    }
+}
+
 void Escribir(QWidget *control, const QString &text)
 {
     Clic(control);
@@ -156,4 +179,18 @@ QString NombreAccesible(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QWidget *Nombrado(QWidget *window, const QString &name, const QMetaObject &kind)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisibleTo(window) && kind.cast(w) && NombreAccesible(w) == name)
+            found << w;
+    if (found.size() != 1) {
+        ADD_FAILURE() << found.size() << " controls announced as \"" << name.toStdString() << "\" in "
+                      << window->objectName().toStdString();
+        throw std::runtime_error("no single control by that name");
+    }
+    return found.first();
 }

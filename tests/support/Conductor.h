@@ -22,6 +22,10 @@ void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Clicks a row of a grid (in its first column).
 class QTableView;
 void ClicFila(QTableView *grid, int row);
+// Picks an entry of a combo box from its drop-down list, as a person does: opens the list
+// and clicks the entry with that text (fails the test when there is none).
+class QComboBox;
+void Elegir(QComboBox *combo, const QString &text);
 // Clicks a control (which takes the focus) and types `text` over what it showed.
 void Escribir(QWidget *control, const QString &text);
 // The focused control's component name ("" when nothing has the focus).
@@ -37,6 +41,15 @@ T *Control(QWidget *window, const QString &name)
 
 // What a screen reader announces for a control (its accessible name).
 QString NombreAccesible(QWidget *w);
+// The one visible control of a window, of the kind given, that a screen reader announces by
+// that name ("Nueva DDJJ" for the button "&Nueva DDJJ", "Año : " for the box that label
+// names); fails the test (and throws) when there is none or more than one.
+QWidget *Nombrado(QWidget *window, const QString &name, const QMetaObject &kind = QWidget::staticMetaObject);
+template <class T>
+T *Nombrado(QWidget *window, const QString &name)
+{
+    return static_cast<T *>(Nombrado(window, name, T::staticMetaObject));
+}
 
 // Texts in failure messages of the tests read as text.
 #include <ostream>

@@ -46,4 +46,12 @@ qint64 Programa::AgregarFila(const QString &tableFile, const QVariantMap &values
     return clave;
 }
 
+void Programa::Sql(const QString &sql)
+{
+    eng::Query q(dm().Sesion1);
+    q.setDatabaseName(TDModulo::kAlias);
+    q.setSql(sql);
+    q.execSql();
+}
+
 QString Valor(eng::Dataset *t, const QString &field) { return t->field(field)->asString(); }

@@ -27,6 +27,9 @@ protected:
     // Adds a row straight into a table file (test data, not a user's step); returns the value
     // of its first field (the auto-increment key where the table has one).
     qint64 AgregarFila(const QString &tableFile, const QVariantMap &values);
+    // A statement of the test's own through the program's session (a temporary trigger that
+    // refuses a step's statement, for one).
+    void Sql(const QString &sql);
 
     Carpeta carpeta;
     FakeMessages msgs;

@@ -4,6 +4,7 @@
 #include "ui/DBCombos.h"
 #include "data/engine/Session.h"
 #include "tests/support/Carpeta.h"
+#include "tests/support/Conductor.h"
 #include "tests/support/FakeMessages.h"
 
 #include <QApplication>
@@ -133,6 +134,21 @@ TEST_F(ListaCombo, TypedLettersFindTheEntryAndStoreItsKey)
     }
     EXPECT_EQ(vistos, QStringList({"JUAN CARLOS", "JUAN CARLOS", "JUAN CARLOS", "JUAN CARLOS", "JUANA"}));
     EXPECT_EQ(ficha->field("IdNombre")->asInteger(), id("JUANA"));
+}
+
+// The entry picked from the dropped-down list is the one stored and shown, whether the box
+// already had the focus or gets it with the click: neither the focus coming back from the list
+// nor coming into the box moves the choice.
+TEST_F(ListaCombo, TheEntryPickedFromTheListIsTheOneStored)
+{
+    for (const QString nombre : {"PERSONA 0001", "JUAN PEREZ", "JUAN CARLOS", "PERSONA 2999"}) {
+        SCOPED_TRACE(nombre.toStdString());
+        if (nombre.startsWith(QLatin1String("JUAN")))
+            otro.setFocus();
+        Elegir(&combo, nombre);
+        EXPECT_EQ(combo.currentText(), nombre);
+        EXPECT_EQ(ficha->field("IdNombre")->asInteger(), id(nombre));
+    }
 }
 
 TEST_F(ListaCombo, FollowsTheListAsItChanges)
