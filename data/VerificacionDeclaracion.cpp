@@ -178,8 +178,7 @@ private:
     }
 
     // The code the figures of the file give, to the cent. (The stored totals are sums of the
-    // deeds' amounts, which the engine adds with compensated summation, so they stand on the
-    // cent far closer than the code can tell.)
+    // deeds' amounts taken to whole cents and added as integers, so they are exact to the cent.)
     void CodigoDeLosDatos(const QString &codigo, const QString &cuit, int anio, int anticipo, qint64 totalEscrituras)
     {
         QString calculado;
