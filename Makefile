@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev \
-	sqlite3 unzip libjpeg62-turbo-dev libzip-dev libgtest-dev libbenchmark-dev \
+	sqlite3 zip unzip libjpeg62-turbo-dev libzip-dev libgtest-dev libbenchmark-dev \
 	fonts-liberation fonts-dejavu-core fonts-wine poppler-utils xvfb xauth x11-utils
 
 .PHONY: run test build deps bench stress package clean
