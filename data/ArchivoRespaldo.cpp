@@ -18,6 +18,7 @@ namespace respaldo {
 namespace {
 
 constexpr qint64 kBloque = 1 << 20;
+constexpr zip_uint32_t kNivelDeflate = 6;   // zlib's Z_DEFAULT_COMPRESSION
 const QString kParcial = QStringLiteral(".parcial");
 
 QString mostrar(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -348,8 +349,9 @@ Resultado EmpaquetarJuego(const QString &carpetaJuego, const QString &archivo, c
             zip_source_free(fuente);
             return fallo(QStringLiteral("no se puede agregar %1.").arg(a));
         }
-        // Deflated at zlib's usual level; a plain file for the tools that unpack it.
-        if (zip_set_file_compression(z.get(), zip_uint64_t(i), ZIP_CM_DEFLATE, 0) != 0
+        // Deflated at zlib's usual level (libzip's own default is the slowest, 9); a plain file
+        // for the tools that unpack it.
+        if (zip_set_file_compression(z.get(), zip_uint64_t(i), ZIP_CM_DEFLATE, kNivelDeflate) != 0
             || zip_file_set_external_attributes(z.get(), zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (0100644u) << 16) != 0)
             return fallo(QStringLiteral("no se puede agregar %1.").arg(a));
     }
