@@ -25,6 +25,16 @@ QString mostrar(const QString &path) { return QDir::toNativeSeparators(path); }
 
 Resultado Falla(const QString &motivo) { return {false, motivo}; }
 
+// A path as libzip takes it: UTF-8 on Windows, the file system's encoding elsewhere.
+QByteArray RutaZip(const QString &ruta)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(ruta).toUtf8();
+#else
+    return QFile::encodeName(ruta);
+#endif
+}
+
 struct CerrarZip {
     void operator()(zip_t *z) const { zip_discard(z); }
 };
@@ -230,7 +240,7 @@ Resultado NoLegible(const QString &nombre, int codigo)
 
 Zip Abrir(const QString &archivo, int *codigo)
 {
-    return Zip(zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, codigo));
+    return Zip(zip_open(RutaZip(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, codigo));
 }
 
 Resultado Extraer(zip_t *z, const QString &nombre, const QString &carpeta, const Avance &avance, const LimitesArchivo &limites)
@@ -330,7 +340,7 @@ Resultado EmpaquetarJuego(const QString &carpetaJuego, const QString &archivo, c
     const QString parcial = archivo + kParcial;
     QFile::remove(parcial);
     int codigo = 0;
-    Zip z(zip_open(QFile::encodeName(parcial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    Zip z(zip_open(RutaZip(parcial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
     auto fallo = [&](const QString &porque) {
         z.reset();
         QFile::remove(parcial);
@@ -341,7 +351,7 @@ Resultado EmpaquetarJuego(const QString &carpetaJuego, const QString &archivo, c
     const QString carpeta = QFileInfo(QDir::cleanPath(carpetaJuego)).fileName();
     for (const QString &a : std::as_const(archivos)) {
         const QString origen = QDir(carpetaJuego).filePath(a);
-        zip_source_t *fuente = zip_source_file(z.get(), QFile::encodeName(origen).constData(), 0, 0);
+        zip_source_t *fuente = zip_source_file(z.get(), RutaZip(origen).constData(), 0, 0);
         if (!fuente)
             return fallo(QStringLiteral("no se puede leer %1.").arg(mostrar(origen)));
         const zip_int64_t i = zip_file_add(z.get(), (carpeta + QLatin1Char('/') + a).toUtf8().constData(), fuente, ZIP_FL_ENC_UTF_8);

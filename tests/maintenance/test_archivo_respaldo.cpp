@@ -388,3 +388,30 @@ TEST_F(Mantenimiento, ARefusedArchiveChangesNothingAndAsksNothing)
                           AvisoEsperado(kExito, kTitulo)});
     EXPECT_EQ(Filas(carpeta.base()), Filas(juego));
 }
+
+// An archive is read from its path whatever letters the folders have; a missing one is told.
+TEST(ArchivoRespaldo, AnArchiveIsReadFromAPathWithAccentsAndAMissingOneIsTold)
+{
+    QTemporaryDir raiz;
+    const QString carpeta = QDir(raiz.path()).filePath(QStringLiteral("Copias de José, año 2026"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString zip = QDir(carpeta).filePath("ESCRDB-08-12-2026.zip");
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ArmarZip(Completo()));
+    f.close();
+    const QString destino = QDir(raiz.path()).filePath("Base-Restauracion");
+    ASSERT_TRUE(QDir().mkpath(destino));
+    int pasos = 0;
+    respaldo::Resultado r = respaldo::ExtraerArchivo(zip, destino, [&] { ++pasos; });
+    EXPECT_TRUE(r.ok) << r.motivo.toStdString();
+    EXPECT_EQ(pasos, int(respaldo::GruposJuego().size())) << "one step of the bar per table";
+    EXPECT_EQ(respaldo::GrupoIncompleto(destino), QString());
+
+    QDir(destino).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(destino));
+    r = respaldo::ExtraerArchivo(zip + ".no", destino);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.motivo, "No se puede abrir el archivo " + QDir::toNativeSeparators(zip + ".no") + ".");
+    EXPECT_TRUE(QDir(destino).isEmpty());
+}
