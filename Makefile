@@ -2,10 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev \
-	sqlite3 libjpeg62-turbo-dev libgtest-dev libbenchmark-dev \
+	sqlite3 zip unzip libjpeg62-turbo-dev libzip-dev libgtest-dev libbenchmark-dev \
 	fonts-liberation fonts-dejavu-core fonts-wine poppler-utils xvfb xauth x11-utils
 
-.PHONY: run test build deps bench stress clean
+.PHONY: run test build deps bench stress package clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -36,6 +36,14 @@ STRESS_ROUNDS ?= 3000
 stress: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_RONDAS=$(STRESS_ROUNDS) \
 	  ./bin/test_engine --gtest_filter='Motor.KilledAnywhereInATransactionLeavesAllOrNothing'
+
+# The Debian package (optional; see README): the program, the delivered database, a desktop entry.
+package: PACKAGES += dpkg-dev
+package: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target ddjj-escribanos
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/paquete/*.deb
 
 clean:
 	rm -rf $(BUILD)

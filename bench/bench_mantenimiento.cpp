@@ -5,14 +5,19 @@
 //  - the restore (copy to staging checked against the set, every table opened through the engine
 //    and checked, renames into place) against `cp -r` of the set over a data folder, and the
 //    same restore without the tables' check;
+//  - the set's archive (deflated, synced, read back and compared) against the zip command at the
+//    same level followed by `sync`, and the restore from the archive (unpacked into staging,
+//    checked, renames into place) against `unzip -o` over the data folder;
 //  - the repair of all thirteen tables (verification and rebuild, as the repair window runs it).
 #include "bench/ComunBench.h"
+#include "data/ArchivoRespaldo.h"
 #include "data/Esquema.h"
 #include "data/Respaldo.h"
 #include "data/TUtil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -138,6 +143,42 @@ void Mantenimiento()
     Linea(QStringLiteral("recuperación (preparada, comprobada, reemplazo) / cp -r"), MedianaDe(restaurar), MedianaDe(cpRestaurar),
           QStringLiteral("ms"));
     Linea(QStringLiteral("recuperación sin abrir las tablas copiadas / cp -r"), MedianaDe(sinComprobar), MedianaDe(cpRestaurar),
+          QStringLiteral("ms"));
+
+    // The set as one archive, and a restore from it.
+    QStringList tablas;
+    for (const respaldo::Grupo &g : respaldo::GruposJuego())
+        tablas << g.tabla + QStringLiteral(".DB");
+    const QString carpetaZip = Nueva(QStringLiteral("mant-zip"));
+    Limpia(carpetaZip);
+    const QString zip = QDir(carpetaZip).filePath(QStringLiteral("ESCRDB-01-01-2030.zip")),
+                  zipRef = QDir(carpetaZip).filePath(QStringLiteral("referencia.zip"));
+    std::vector<double> empaquetar, zipCli, desdeZip, unzipCli;
+    for (int i = 0; i < kVeces; ++i) {
+        QFile::remove(zip);
+        empaquetar.push_back(Ms([&] { bien = respaldo::EmpaquetarJuego(juego, zip).ok && bien; }));
+        QFile::remove(zipRef);
+        zipCli.push_back(Ms([&] {
+            bien = Proceso(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-6"), zipRef}
+                                                      + Rutas(juego, tablas))
+                   && Proceso(QStringLiteral("sync"), {zipRef}) && bien;
+        }));
+        desdeZip.push_back(Ms([&] {
+            QString preparacion;
+            bien = respaldo::PrepararDesdeArchivo(zip, destino, &preparacion).ok && respaldo::Reemplazar(preparacion, destino).ok
+                   && bien;
+        }));
+        unzipCli.push_back(Ms([&] {
+            bien = Proceso(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zipRef, QStringLiteral("-d"), destino})
+                   && bien;
+        }));
+    }
+    Nota(QStringLiteral("archivo: %1 MB; zip -6: %2 MB")
+             .arg(QFileInfo(zip).size() / 1048576.0, 0, 'f', 1)
+             .arg(QFileInfo(zipRef).size() / 1048576.0, 0, 'f', 1));
+    Linea(QStringLiteral("archivo de la copia (verificado, en disco) / zip -6 y sync"), MedianaDe(empaquetar), MedianaDe(zipCli),
+          QStringLiteral("ms"));
+    Linea(QStringLiteral("recuperación desde el archivo (comprobada, reemplazo) / unzip -o"), MedianaDe(desdeZip), MedianaDe(unzipCli),
           QStringLiteral("ms"));
 
     std::vector<double> reparar;

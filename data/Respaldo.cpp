@@ -9,6 +9,8 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace respaldo {
 
 namespace {
@@ -128,11 +130,19 @@ QStringList ArchivosDelGrupo(const QString &carpeta, const QString &tabla)
     return QDir(carpeta).entryList({tabla + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+bool EsArchivoDeTabla(const QString &archivo, const QString &tabla)
+{
+    return archivo.compare(tabla + QStringLiteral(".DB"), Qt::CaseInsensitive) == 0;
+}
+
 QString GrupoIncompleto(const QString &carpeta)
 {
-    for (const Grupo &g : GruposJuego())
-        if (ArchivosDelGrupo(carpeta, g.tabla).size() != g.archivos)
+    for (const Grupo &g : GruposJuego()) {
+        const QStringList grupo = ArchivosDelGrupo(carpeta, g.tabla);
+        if (grupo.size() != g.archivos
+            || std::none_of(grupo.cbegin(), grupo.cend(), [&](const QString &a) { return EsArchivoDeTabla(a, g.tabla); }))
             return g.tabla;
+    }
     return {};
 }
 

@@ -65,7 +65,11 @@ const QList<Grupo> &GruposJuego();
 
 // The files of a folder in a table's group ("TActos.*", names in any case).
 QStringList ArchivosDelGrupo(const QString &carpeta, const QString &tabla);
-// The first table whose group does not hold its number of files; empty when all are complete.
+// Whether a file's name is the table's file ("TActos.DB", in any case).
+bool EsArchivoDeTabla(const QString &archivo, const QString &tabla);
+// The first table whose group does not hold its number of files, the table's own file among
+// them ("TActos.DB"; a lone "TActos.bak" would be put beside the table, not over it); empty
+// when all are complete.
 QString GrupoIncompleto(const QString &carpeta);
 // The number of files of the set's table groups (the restore's steps).
 int ArchivosDeTablas(const QString &carpeta);

@@ -1,4 +1,5 @@
 #include "data/TDModulo.h"
+#include "data/BaseEntregada.h"
 #include "data/Messages.h"
 #include "data/Esquema.h"
 #include "data/Respaldo.h"
@@ -54,7 +55,9 @@ void TDModulo::CrearAlias(const QString &programFolder)
 {
     if (Sesion1->aliasExists(kAlias))
         return;
-    const QString base = QDir(programFolder).filePath(QStringLiteral("Base"));
+    // "Base" beside the program, or the user's copy of the delivered database when the program
+    // is installed where it cannot write.
+    const QString base = ddjj::CarpetaDatosInicial(programFolder);
     Sesion1->addStandardAlias(kAlias, base, QStringLiteral("PARADOX"));
     Sesion1->saveConfig();
 }

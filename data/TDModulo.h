@@ -44,7 +44,8 @@ class TDModulo : public QObject {
 public:
     static inline const QString kAlias = QStringLiteral("ddjj_Escribanos");
 
-    // programFolder: the folder of the running program ("Base" is made beside it);
+    // programFolder: the folder of the running program (on a first start the data folder is its
+    // "Base", or a copy of the installed delivered database in the user's data folder);
     // configDir: the engine's configuration folder (empty: the user's own).
     explicit TDModulo(const QString &programFolder, const QString &configDir = QString(), QObject *parent = nullptr);
     ~TDModulo() override;

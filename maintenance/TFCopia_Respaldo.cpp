@@ -2,6 +2,7 @@
 #include "maintenance/Textos.h"
 #include "ui_TFCopia_Respaldo.h"
 
+#include "data/ArchivoRespaldo.h"
 #include "data/Messages.h"
 #include "data/Respaldo.h"
 #include "data/TDModulo.h"
@@ -71,13 +72,16 @@ void TFCopia_Respaldo::BitBtn1Click()
         return;
     }
     ui->ProgressBar1->setMaximo(int(archivos.size()));
-    respaldo::Resultado r;
+    respaldo::Resultado r, archivo;
     {
         Ocupado ocupado;
         r = respaldo::CopiarJuego(DirectorioDatos, archivos, juego, [&] {
             ui->ProgressBar1->avanzar();
             ocupado.refrescar();
         });
+        // The set packed into one archive beside its folder; the folder stands either way.
+        if (r.ok)
+            archivo = respaldo::EmpaquetarJuego(juego, respaldo::ArchivoDelJuego(juego), [&] { ocupado.refrescar(); });
     }
     if (!r.ok) {
         if (nuevo)
@@ -88,4 +92,9 @@ void TFCopia_Respaldo::BitBtn1Click()
     Aviso(QStringLiteral("%1\r\rSe Recomienda Compactar la Carpeta\r\r\"%2\"\r\ry Colocar la Copia de Respaldo en un Lugar Seguro.")
               .arg(kExito, QDir::toNativeSeparators(juego)),
           kTitulo);
+    if (!archivo.ok)
+        Aviso(QStringLiteral("\rNo se pudo Generar el Archivo Comprimido de la Copia de Respaldo.\r\r%1\r\r"
+                             "La Copia de Respaldo está Completa en la Carpeta\r\r\"%2\"")
+                  .arg(archivo.motivo, QDir::toNativeSeparators(juego)),
+              kTitulo);
 }

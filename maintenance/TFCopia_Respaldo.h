@@ -1,7 +1,9 @@
 #pragma once
 // The backup window: every ordinary file of the data folder copied into a dated set
-// "ESCRDB-DD-MM-YYYY" inside the chosen folder (by default the data folder's "Respaldo"). The
-// main window closes the tables before showing it and opens them after.
+// "ESCRDB-DD-MM-YYYY" inside the chosen folder (by default the data folder's "Respaldo"), then
+// the set's tables packed into "ESCRDB-DD-MM-YYYY.zip" beside it (a failure there is told after
+// the completion box; the set folder stands). The main window closes the tables before showing
+// it and opens them after.
 #include "ui/Ventana.h"
 
 #include <memory>

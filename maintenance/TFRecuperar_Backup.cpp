@@ -2,6 +2,7 @@
 #include "maintenance/Textos.h"
 #include "ui_TFRecuperar_Backup.h"
 
+#include "data/ArchivoRespaldo.h"
 #include "data/Messages.h"
 #include "data/Respaldo.h"
 #include "data/TDModulo.h"
@@ -11,12 +12,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 const QString kIncompleta = QStringLiteral("\rLa Carpeta Seleccionada no Posee la Totalidad de los Archivos \r\rVerifique.");
 const QString kPregunta = QStringLiteral(
     "\rSe Restaurará la Información del Archivo Seleccionado\r"
     "Esto causará la Perdida de la Información Actual de la Base de Datos\r\r¿Está Seguro de Proceder?");
+const QString kNoModificada = QStringLiteral("La Base de Datos Actual no fue Modificada.");
 const QString kConfirma = QStringLiteral("\r¿Está seguro de Perder toda la Información Actual de la Base de Datos?");
 const QString kEsLaBase = QStringLiteral(
     "\rLa Carpeta Seleccionada es la Carpeta de la Base de Datos.\r\r"
@@ -55,6 +58,7 @@ void TFRecuperar_Backup::FormActivate()
 {
     DirectorioDatos = TDModulo::instance()->Sesion1->aliasPath(TDModulo::kAlias);
     ArchivoElegido.clear();
+    carpetaDelArchivo_.clear();
     QDir().mkpath(DirectorioPorDefecto());
     panel_->Mostrar(DirectorioPorDefecto());
     OpenDialog1->setDirectory(DirectorioPorDefecto());
@@ -75,6 +79,10 @@ void TFRecuperar_Backup::BitBtn2Click()
 {
     if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
         ArchivoElegido = OpenDialog1->selectedFiles().first();
+        // The list shows where the archive lies; picking another folder there restores that
+        // folder instead.
+        panel_->Mostrar(QFileInfo(ArchivoElegido).absolutePath());
+        carpetaDelArchivo_ = CarpetaElegida();
         ui->BitBtn1->setEnabled(true);
     }
 }
@@ -85,6 +93,10 @@ void TFRecuperar_Backup::BitBtn1Click()
 {
     using namespace mantenimiento;
     const QString origen = CarpetaElegida();
+    if (!ArchivoElegido.isEmpty() && origen == carpetaDelArchivo_) {
+        RecuperarArchivo();
+        return;
+    }
     switch (respaldo::ClasificarOrigen(origen, DirectorioDatos)) {
     case respaldo::Origen::CarpetaDatos:
         Aviso(kEsLaBase, kTitulo);
@@ -102,10 +114,7 @@ void TFRecuperar_Backup::BitBtn1Click()
     }
     if (!Pregunta(kPregunta, kTitulo) || !Pregunta(kConfirma, QStringLiteral("  Atención")))
         return;
-    // The table files are released; the session stays inactive until the window closes.
-    TDModulo *dm = TDModulo::instance();
-    dm->CerrarTablas();
-    dm->Sesion1->setActive(false);
+    LiberarTablas();
     ui->ProgressBar1->setMaximo(respaldo::ArchivosDeTablas(origen));
     respaldo::Resultado r;
     {
@@ -115,12 +124,59 @@ void TFRecuperar_Backup::BitBtn1Click()
             ocupado.refrescar();
         });
     }
+    MostrarResultado(r);
+}
+
+// An archive chosen with "&Abrir": unpacked into the staging folder and checked there before
+// anything is asked, then put in place as a set folder is.
+void TFRecuperar_Backup::RecuperarArchivo()
+{
+    using namespace mantenimiento;
+    ui->ProgressBar1->setMaximo(int(respaldo::GruposJuego().size()));
+    QString preparacion;
+    respaldo::Resultado r;
+    {
+        Ocupado ocupado;
+        r = respaldo::PrepararDesdeArchivo(ArchivoElegido, DirectorioDatos, &preparacion, [&] {
+            ui->ProgressBar1->avanzar();
+            ocupado.refrescar();
+        });
+    }
+    if (!r.ok) {
+        Aviso(Fracaso(r.motivo, kNoModificada), kTitulo);
+        return;
+    }
+    if (!Pregunta(kPregunta, kTitulo) || !Pregunta(kConfirma, QStringLiteral("  Atención"))) {
+        respaldo::Descartar(preparacion);
+        return;
+    }
+    LiberarTablas();
+    {
+        Ocupado ocupado;
+        r = respaldo::Reemplazar(preparacion, DirectorioDatos);
+    }
+    if (!r.ok && !respaldo::HayPendiente(DirectorioDatos))
+        respaldo::Descartar(preparacion);
+    MostrarResultado(r);
+}
+
+// The table files are released; the session stays inactive until the window closes.
+void TFRecuperar_Backup::LiberarTablas()
+{
+    TDModulo *dm = TDModulo::instance();
+    dm->CerrarTablas();
+    dm->Sesion1->setActive(false);
+}
+
+void TFRecuperar_Backup::MostrarResultado(const respaldo::Resultado &r)
+{
+    using namespace mantenimiento;
     if (r.ok)
         Aviso(kExito, kTitulo);
     else
         Aviso(Fracaso(r.motivo, respaldo::HayPendiente(DirectorioDatos)
                                     ? QStringLiteral("La Recuperación se Completará al Abrir las Tablas.")
-                                    : QStringLiteral("La Base de Datos Actual no fue Modificada.")),
+                                    : kNoModificada),
               kTitulo);
 }
 

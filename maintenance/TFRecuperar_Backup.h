@@ -4,6 +4,11 @@
 // folder, so that a failure at any point leaves the database as it was. The main window closes
 // the tables before showing it; when it closes the session is made active again, and the main
 // window reopens the tables and sets its commands from what the data folder now holds.
+//
+// "&Abrir" chooses a backup archive ("ESCRDB-DD-MM-YYYY.zip") and shows its folder in the list;
+// "&Recupera Copia" then restores the archive (unpacked into the staging folder and checked
+// before the questions), unless another folder was picked in the list since.
+#include "data/Respaldo.h"
 #include "ui/Ventana.h"
 
 #include <memory>
@@ -37,6 +42,12 @@ public:
 
 private:
     QString DirectorioPorDefecto() const;
+    void RecuperarArchivo();
+    void LiberarTablas();
+    void MostrarResultado(const respaldo::Resultado &r);
+
+    // The folder the list showed when the archive was chosen.
+    QString carpetaDelArchivo_;
 
     std::unique_ptr<Ui::TFRecuperar_Backup> ui;
     PanelCarpetas *panel_ = nullptr;

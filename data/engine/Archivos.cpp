@@ -14,6 +14,8 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <unistd.h>
+#else
+#include <io.h>
 #endif
 
 namespace eng {
@@ -91,6 +93,18 @@ bool renameReplacing(const QString &from, const QString &to, QString *error)
         *error = QStringLiteral("No se pudo reemplazar el archivo %1: %2")
                      .arg(shown(to), QString::fromLocal8Bit(ec.message().c_str()));
     return !ec;
+}
+
+bool syncFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifndef Q_OS_WIN
+    return ::fsync(f.handle()) == 0;
+#else
+    return _commit(f.handle()) == 0;
+#endif
 }
 
 void syncFolder(const QString &folder)

@@ -16,6 +16,9 @@ bool copyFileVerified(const QString &from, const QString &to, QString *error);
 // exists, is replaced, never deleted first).
 bool renameReplacing(const QString &from, const QString &to, QString *error);
 
+// Makes a file's contents durable (fsync); false when it cannot be opened or synced.
+bool syncFile(const QString &path);
+
 // Makes the creation, renaming and deletion of a folder's entries durable (POSIX: syncs the
 // folder; elsewhere the file system does it).
 void syncFolder(const QString &folder);

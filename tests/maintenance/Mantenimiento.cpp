@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -121,6 +122,25 @@ void Mantenimiento::Recuperar(const QString &origen)
     ConVentana([&] { principal().MRecuperar->trigger(); },
                [&](QDialog &w) {
                    ElegirCarpeta(w, origen);
+                   Clic(Control(&w, QStringLiteral("BitBtn1")));
+                   Clic(Control(&w, QStringLiteral("BitBtn3")));
+               });
+}
+
+void Mantenimiento::RecuperarArchivo(const QString &zip, const QString &carpeta)
+{
+    ConVentana([&] { principal().MRecuperar->trigger(); },
+               [&](QDialog &w) {
+                   ConVentana([&] { Clic(Control(&w, QStringLiteral("BitBtn2"))); },
+                              [&](QDialog &d) {
+                                  auto *nombre = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                  ASSERT_NE(nombre, nullptr);
+                                  nombre->setFocus();
+                                  nombre->setText(zip);
+                                  Tecla(Qt::Key_Return);
+                              });
+                   if (!carpeta.isEmpty())
+                       ElegirCarpeta(w, carpeta);
                    Clic(Control(&w, QStringLiteral("BitBtn1")));
                    Clic(Control(&w, QStringLiteral("BitBtn3")));
                });

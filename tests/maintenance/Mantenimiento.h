@@ -15,6 +15,15 @@
 
 #include <memory>
 
+// The texts of the backup and recovery boxes.
+inline const QString kTitulo = QStringLiteral(" Atención");
+inline const QString kPregunta = QStringLiteral(
+    "\rSe Restaurará la Información del Archivo Seleccionado\r"
+    "Esto causará la Perdida de la Información Actual de la Base de Datos\r\r¿Está Seguro de Proceder?");
+inline const QString kConfirma = QStringLiteral("\r¿Está seguro de Perder toda la Información Actual de la Base de Datos?");
+inline const QString kExito = QStringLiteral("\rTransacción Finalizada con Exito.");
+inline const QString kFracaso = QStringLiteral("\rTransacción No ha Finalizado con Exito.\r\r");
+
 // Every row of every table file of a folder, table by table, as the sqlite3 command line reads
 // them (in stored order).
 QMap<QString, QStringList> Filas(const QString &carpeta);
@@ -41,6 +50,9 @@ protected:
     QString HacerCopia();
     // "R&ecuperar desde Copia de Respaldo" from `origen`, then "&Volver".
     void Recuperar(const QString &origen);
+    // The same from an archive chosen with "&Abrir" (its name typed in the file dialog); with
+    // `carpeta`, that folder picked in the list afterwards.
+    void RecuperarArchivo(const QString &zip, const QString &carpeta = QString());
     // "&Reparar Base de Datos", "&Reparar", then "&Volver"; the memo shown at the end.
     QString Reparar();
 

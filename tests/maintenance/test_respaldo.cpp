@@ -20,14 +20,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral(" Atención");
 const QString kIncompleta = QStringLiteral("\rLa Carpeta Seleccionada no Posee la Totalidad de los Archivos \r\rVerifique.");
-const QString kPregunta = QStringLiteral(
-    "\rSe Restaurará la Información del Archivo Seleccionado\r"
-    "Esto causará la Perdida de la Información Actual de la Base de Datos\r\r¿Está Seguro de Proceder?");
-const QString kConfirma = QStringLiteral("\r¿Está seguro de Perder toda la Información Actual de la Base de Datos?");
-const QString kExito = QStringLiteral("\rTransacción Finalizada con Exito.");
-const QString kFracaso = QStringLiteral("\rTransacción No ha Finalizado con Exito.\r\r");
 const QString kFaltan = QStringLiteral(
     "\rNo se ha/n Encontrado el/los Archivo/s de la Base de Datos.\r\r"
     "Se habilitará solo la opción de Recuperación de Copia de Respaldo.");
@@ -161,6 +154,8 @@ TEST_F(Mantenimiento, IncompleteSetsAreRefusedBeforeAnythingIsCopied)
         {"a table's file twice, in another case",
          [](const QString &j) { QFile::copy(QDir(j).filePath("TMeses.DB"), QDir(j).filePath("TMESES.DB")); }},
         {"a leftover journal", [](const QString &j) { QFile::copy(QDir(j).filePath("TActos.DB"), QDir(j).filePath("TActos.DB-journal")); }},
+        {"a table's one file under another name",
+         [](const QString &j) { QFile::rename(QDir(j).filePath("TActos.DB"), QDir(j).filePath("TActos.bak")); }},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
