@@ -10,6 +10,7 @@
 //
 // Then a journal a crash left beside a table, which cannot be deleted: neither the restore nor
 // the rebuild may put a new file beside it.
+#include "data/TUtil.h"
 #include "tests/maintenance/Operaciones.h"
 #include "tests/support/Barrido.h"
 
@@ -120,4 +121,42 @@ TEST_F(FallasMantenimiento, AJournalThatCannotBeDeletedKeepsItsTableFromBeingRep
         EXPECT_TRUE(ahora == antes || ahora == despues);
         EXPECT_FALSE(QFile::exists(diario));
     }
+}
+
+// A table whose pages cannot be read while it is verified was not verified: the verification
+// says the disk failed (the repair window shows it in its error box), and does not call the
+// table damaged or "not a table" from what the disk did not give.
+TEST_F(FallasMantenimiento, APageThatCannotBeReadWhileVerifyingIsADiskFailure)
+{
+    Reiniciar();
+    dm->CerrarTablas();
+    for (const int desde : {1, 2, 3}) {
+        SCOPED_TRACE("reads failing from read " + std::to_string(desde));
+        hUTILSession h = 0;
+        ASSERT_EQ(TUInit(&h), 0);
+        fallas::Regla regla(fallas::Operacion::Leer, fallas::Archivo::Tabla, desde, fallas::Accion::Fallar,
+                            SQLITE_IOERR_READ, true);
+        regla.contiene = QStringLiteral("TPersonas.DB");
+        fallas::Armar(regla);
+        int nivel = -1;
+        const int rc = TUVerifyTable(h, QDir(carpeta.base()).filePath(QStringLiteral("TPersonas")),
+                                     QStringLiteral("PARADOX"), QStringLiteral("VERIFY.DB"), QString(), 0, &nivel);
+        const bool disparada = fallas::Disparada();
+        fallas::Desarmar();
+        TUExit(h);
+        if (!disparada)
+            continue;
+        EXPECT_NE(rc, 0) << "level " << nivel;
+        EXPECT_TRUE(TUUltimoError().contains(QStringLiteral("disco"))) << TUUltimoError().toStdString();
+        EXPECT_FALSE(barrido::TextoDeSqlite(TUUltimoError())) << TUUltimoError().toStdString();
+    }
+    // Read again, the table is sound.
+    hUTILSession h = 0;
+    ASSERT_EQ(TUInit(&h), 0);
+    int nivel = -1;
+    EXPECT_EQ(TUVerifyTable(h, QDir(carpeta.base()).filePath(QStringLiteral("TPersonas")), QStringLiteral("PARADOX"),
+                            QStringLiteral("VERIFY.DB"), QString(), 0, &nivel),
+              0);
+    EXPECT_EQ(nivel, kVerificadaSana);
+    TUExit(h);
 }
