@@ -34,7 +34,7 @@ bench: build
 # The crash tests at length: many more writers killed mid-commit than `make test` kills
 # (STRESS_ROUNDS rounds of the engine's test; STRESS_KILLS kills of each of the data module's
 # steps, the declarations, the restore and the rebuild), and the injected-fault sweeps at every
-# call instead of every 7th. DDJJ_CAIDA_SEMILLA=<seed printed> repeats a run.
+# call instead of every 10th. DDJJ_CAIDA_SEMILLA=<seed printed> repeats a run.
 STRESS_ROUNDS ?= 3000
 STRESS_KILLS ?= 150
 stress: build

@@ -3,7 +3,7 @@
 // disk, a busy lock), for every N until the step no longer meets the fault. Every failure must
 // reach the user as a Spanish box through the handler guard, leave every table file sound and
 // the rows of all thirteen tables exactly as before the step or exactly as after it.
-// DDJJ_BARRIDO_PASO sets the stride over the calls (`make test` takes every 7th, `make stress`
+// DDJJ_BARRIDO_PASO sets the stride over the calls (`make test` takes every 10th, `make stress`
 // every one).
 #include "tests/deeds/Pasos.h"
 #include "tests/support/Barrido.h"

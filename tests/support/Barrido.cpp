@@ -175,10 +175,10 @@ QString Mostrado(const std::function<void()> &manejador)
 
 int PasoPorDefecto()
 {
-    // `make test` takes every 7th call, each kind of fault from another start; `make stress`
+    // `make test` takes every 10th call, each kind of fault from another start; `make stress`
     // sets 1.
     const int paso = qEnvironmentVariableIntValue("DDJJ_BARRIDO_PASO");
-    return paso > 0 ? paso : 7;
+    return paso > 0 ? paso : 10;
 }
 
 namespace {

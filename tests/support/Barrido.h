@@ -81,7 +81,7 @@ QString Mostrado(const std::function<void()> &manejador);
 // the operation's total and returns it.
 int BarrerTodas(const Operacion &op);
 
-// The stride: DDJJ_BARRIDO_PASO, 7 when unset (`make test`); `make stress` sets 1.
+// The stride: DDJJ_BARRIDO_PASO, 10 when unset (`make test`); `make stress` sets 1.
 int PasoPorDefecto();
 
 } // namespace barrido
