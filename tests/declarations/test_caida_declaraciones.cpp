@@ -245,31 +245,22 @@ TEST(CaidaDeclaracion, MatarAlDeclararDejaTodoONada)
         if (HasFailure())
             return;
     }
-    for (const QString operacion : {QStringLiteral("crear"), QStringLiteral("eliminar")}) {
+    for (const QString &operacion : {QStringLiteral("crear"), QStringLiteral("eliminar")}) {
         const int llamadas =
             caidas::LeerLlamadas(correr(fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera,
                                                        1000000}),
                                         operacion, 1 + ronda % kMeses, 0, nullptr)
                                      .salida);
         ASSERT_GT(llamadas, 0) << operacion.toStdString();
-        int fijas = 0, alAzar = 0;
-        auto matar = [&](const caidas::Punto &p) {
-            const QString regla =
-                fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera, p.llamada});
-            if (correr(regla, operacion, 1 + ronda % kMeses, 0, nullptr).muerto)
-                ++(p.fijo ? fijas : alAzar);
-        };
-        for (const caidas::Punto &p : caidas::Puntos(llamadas, objetivo, azar)) {
-            matar(p);
-            if (HasFailure())
-                return;
-        }
-        for (int extra = 0; fijas + alAzar < objetivo && extra < objetivo; ++extra)
-            matar({1 + int(azar.bounded(llamadas)), false});
-        caidas::Informar(QStringLiteral("%1Declaracion (%2 calls)")
-                             .arg(operacion == QLatin1String("crear") ? QStringLiteral("Crear") : QStringLiteral("Eliminar"))
-                             .arg(llamadas),
-                         fijas, alAzar);
+        caidas::Matar(operacion == QLatin1String("crear") ? QStringLiteral("CrearDeclaracion")
+                                                          : QStringLiteral("EliminarDeclaracion"),
+                      llamadas, objetivo, azar, [&](int llamada) {
+                          const QString regla =
+                              fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera, llamada});
+                          return correr(regla, operacion, 1 + ronda % kMeses, 0, nullptr).muerto;
+                      });
+        if (HasFailure())
+            return;
         for (int i = 0; i < qMax(1, objetivo / 5); ++i)
             correr(QString(), QString(), 0, 300 + int(azar.bounded(700)), nullptr);
         if (HasFailure())

@@ -56,30 +56,14 @@ protected:
         dm->TAnticipos->field(QStringLiteral("Anio"))->setValue(2011);
         dm->TAnticipos->field(QStringLiteral("Anticipo"))->setValue(2);
         dm->CrearDeclaracion();
-        dm->CerrarTablas();
-        dm.reset();
-        plantilla = carpeta.path() + QStringLiteral("/plantilla");
-        Carpeta::copiarCarpeta(carpeta.base(), plantilla);
-    }
-
-    void Reiniciar()
-    {
-        dm.reset();
-        QDir(carpeta.base()).removeRecursively();
-        Carpeta::copiarCarpeta(plantilla, carpeta.base());
-        dm = std::make_unique<TDModulo>(carpeta.path(), carpeta.config());
-        dm->AbrirTablas();
+        GuardarPlantilla();
     }
 
     void Preparar()
     {
-        for (eng::Table *t : dm->Tablas())
-            if (t->isEditing())
-                t->cancel();
+        CancelarEdiciones();
         GetParam().preparar(*dm);
     }
-
-    QString plantilla;
 };
 
 } // namespace

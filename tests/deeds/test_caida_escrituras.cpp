@@ -314,21 +314,10 @@ TEST(CaidaEscrituras, KilledInAStepLeavesTheDeedBeforeOrAfterIt)
         // How many calls the step makes: a rule it never meets.
         const int llamadas = caidas::LeerLlamadas(correr(paso, 1000000, 0).salida);
         ASSERT_GT(llamadas, 0) << "step " << kNombres[paso];
-        int fijas = 0, alAzar = 0;
-        auto matar = [&](const caidas::Punto &p) {
-            if (correr(paso, p.llamada, 0).muerto)
-                ++(p.fijo ? fijas : alAzar);
-        };
-        for (const caidas::Punto &p : caidas::Puntos(llamadas, objetivo, azar)) {
-            matar(p);
-            if (HasFailure())
-                return;
-        }
-        // A point past what one run made (the calls vary a little) is made up at random.
-        for (int extra = 0; fijas + alAzar < objetivo && extra < objetivo; ++extra)
-            matar({1 + int(azar.bounded(llamadas)), false});
-        caidas::Informar(QStringLiteral("%1 (%2 calls)").arg(QLatin1String(kNombres[paso])).arg(llamadas), fijas, alAzar);
-        muertes += fijas + alAzar;
+        muertes += caidas::Matar(QLatin1String(kNombres[paso]), llamadas, objetivo, azar,
+                                 [&](int llamada) { return correr(paso, llamada, 0).muerto; });
+        if (HasFailure())
+            return;
         // From outside, while deed after deed goes through its life.
         for (int i = 0; i < qMax(1, objetivo / 5); ++i)
             correr(-1, 0, 150 + int(azar.bounded(400)));

@@ -48,28 +48,13 @@ protected:
         nueva = Escritura(9, QDate(2011, 3, 6));
         Acto();
         Agregar(dm->TVendedores, {{"Id_martillero_vendedor", uno}});
-        dm->CerrarTablas();
-        dm.reset();
-        plantilla = carpeta.path() + QStringLiteral("/plantilla");
-        Carpeta::copiarCarpeta(carpeta.base(), plantilla);
-    }
-
-    // The program started afresh on the deeds as they were entered.
-    void Reiniciar()
-    {
-        dm.reset();
-        QDir(carpeta.base()).removeRecursively();
-        Carpeta::copiarCarpeta(plantilla, carpeta.base());
-        dm = std::make_unique<TDModulo>(carpeta.path(), carpeta.config());
-        dm->AbrirTablas();
+        GuardarPlantilla();
     }
 
     // The deed in the editor as the step finds it.
     void Preparar()
     {
-        for (eng::Table *t : dm->Tablas())
-            if (t->isEditing())
-                t->cancel();
+        CancelarEdiciones();
         IrA(dm->TEscrituras, "Id_escritura", GetParam().nueva ? nueva : actual);
         dm->TActos->first();
         if (GetParam().preparar)
@@ -77,7 +62,6 @@ protected:
     }
 
     qint64 nueva = 0;
-    QString plantilla;
 };
 
 } // namespace

@@ -81,25 +81,13 @@ void BaseConRespaldo::SetUp()
     for (int i = 3; i < 5; ++i)
         Agregar(dm->TPersonas, {{"Razon_social", QStringLiteral("PERSONA %1").arg(i)},
                                 {"Cuit_Cuil", kCuits[i]}});
-    dm->CerrarTablas();
-    dm.reset();
-    plantilla = carpeta.path() + QStringLiteral("/plantilla");
-    Carpeta::copiarCarpeta(carpeta.base(), plantilla);
+    GuardarPlantilla();
 }
 
 void BaseConRespaldo::Reponer()
 {
-    dm.reset();
-    QDir(carpeta.base()).removeRecursively();
+    Modulo::Reponer();
     for (const QString &lugar : {carpeta.path() + QStringLiteral("/Base-Restauracion"),
                                  carpeta.path() + QStringLiteral("/Base-Restauracion-Lista")})
         QDir(lugar).removeRecursively();
-    Carpeta::copiarCarpeta(plantilla, carpeta.base());
-}
-
-void BaseConRespaldo::Reiniciar()
-{
-    Reponer();
-    dm = std::make_unique<TDModulo>(carpeta.path(), carpeta.config());
-    dm->AbrirTablas();
 }

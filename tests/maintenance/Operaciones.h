@@ -23,10 +23,8 @@ QString ReconstruirTabla(const QString &base, const QString &tabla);
 class BaseConRespaldo : public Modulo {
 protected:
     void SetUp() override;
-    // The program started afresh on the folder as the template holds it.
-    void Reiniciar();
-    // The data folder (and any staging folder) as the template holds it, no program on it.
-    void Reponer();
+    // The data folder as the template holds it, and no staging folder of a restore.
+    void Reponer() override;
 
-    QString juego, plantilla;
+    QString juego;
 };

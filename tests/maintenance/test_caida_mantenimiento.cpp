@@ -67,8 +67,9 @@ TEST_F(CaidaMantenimiento, KilledAnywhereARestoreOrARebuildLeavesTheFormerOrTheN
         ASSERT_EQ(error.toStdString(), "");
         Reabrir(*dm);
         const QStringList despues = barrido::Volcado(carpeta.base());
-        if (restaurar)
+        if (restaurar) {
             ASSERT_NE(antes, despues);
+        }
 
         int ronda = 0;
         auto correr = [&](int llamada, int espera) {
@@ -111,19 +112,10 @@ TEST_F(CaidaMantenimiento, KilledAnywhereARestoreOrARebuildLeavesTheFormerOrTheN
         const int llamadas = caidas::LeerLlamadas(correr(1000000, 0).salida);
         const int duracion = int(reloj.elapsed());
         ASSERT_GT(llamadas, 0) << c.nombre;
-        int fijas = 0, alAzar = 0;
-        auto matar = [&](const caidas::Punto &p) {
-            if (correr(p.llamada, 0).muerto)
-                ++(p.fijo ? fijas : alAzar);
-        };
-        for (const caidas::Punto &p : caidas::Puntos(llamadas, objetivo, azar)) {
-            matar(p);
-            if (HasFailure())
-                return;
-        }
-        for (int extra = 0; fijas + alAzar < objetivo && extra < objetivo; ++extra)
-            matar({1 + int(azar.bounded(llamadas)), false});
-        caidas::Informar(QStringLiteral("%1 (%2 calls)").arg(QLatin1String(c.nombre)).arg(llamadas), fijas, alAzar);
+        caidas::Matar(QLatin1String(c.nombre), llamadas, objetivo, azar,
+                      [&](int llamada) { return correr(llamada, 0).muerto; });
+        if (HasFailure())
+            return;
         // From outside, at any instant of the child's life (its start included).
         int afuera = 0;
         for (int i = 0; i < qMax(1, objetivo / 5); ++i)

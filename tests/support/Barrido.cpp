@@ -74,6 +74,15 @@ void Filas(sqlite3 *db, const QString &sql, const QString &prefijo, QStringList 
 
 } // namespace
 
+std::string Propiedad(const QString &texto)
+{
+    QString clave = texto;
+    for (QChar &c : clave)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return clave.toStdString();
+}
+
 QString Diferencia(const QStringList &a, const QStringList &b)
 {
     for (int i = 0; i < qMax(a.size(), b.size()); ++i)
@@ -256,8 +265,7 @@ Resultado Barrer(const Operacion &op, const Falla &falla, int paso, const Refere
             break;
         }
     }
-    const std::string clave = (op.nombre + QLatin1Char(' ') + QLatin1String(falla.nombre)).toStdString();
-    ::testing::Test::RecordProperty(clave, r.puntos);
+    ::testing::Test::RecordProperty(Propiedad(op.nombre + QLatin1Char(' ') + QLatin1String(falla.nombre)), r.puntos);
     std::cout << "[barrido] " << op.nombre.toStdString() << " " << falla.nombre << ": " << r.puntos
               << " injection points (" << (paso == 1 ? std::string("every call") : "every " + std::to_string(paso) + "th call")
               << "), " << r.deshechas
@@ -282,7 +290,7 @@ int BarrerTodas(const Operacion &op)
     }
     std::cout << "[barrido] " << op.nombre.toStdString() << ": " << puntos << " injection points in all, "
               << (::testing::Test::HasFailure() ? "FAILED" : "all passed") << std::endl;
-    ::testing::Test::RecordProperty(op.nombre.toStdString() + " en total", puntos);
+    ::testing::Test::RecordProperty(Propiedad(op.nombre + QStringLiteral(" en total")), puntos);
     EXPECT_GT(puntos, 0) << op.nombre.toStdString();
     return puntos;
 }

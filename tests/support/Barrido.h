@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace barrido {
@@ -32,6 +33,8 @@ namespace barrido {
 // next program to open it would. The engine's own records (`_motor*`: definitions, the
 // password's salt, new in a rebuilt file) are left out; the program's opening checks them.
 QStringList Volcado(const QString &carpeta);
+// A name a test's property may have (letters, digits and "_"), from any text.
+std::string Propiedad(const QString &texto);
 // The first row where two dumps differ, for a failure's message.
 QString Diferencia(const QStringList &a, const QStringList &b);
 // The table files whose integrity_check does not say "ok", with what it says.

@@ -1,4 +1,5 @@
 #include "tests/support/Caidas.h"
+#include "tests/support/Barrido.h"
 #include "tests/support/FallasVfs.h"
 
 #include <QCoreApplication>
@@ -78,12 +79,27 @@ int LeerLlamadas(const QByteArray &salida)
     return salida.mid(i + int(qstrlen(kMarca))).split('\n').first().trimmed().toInt();
 }
 
-void Informar(const QString &operacion, int fijas, int azar)
+int Matar(const QString &operacion, int llamadas, int objetivo, QRandomGenerator &azar,
+          const std::function<bool(int)> &matar)
 {
-    std::cout << "[caidas] " << operacion.toStdString() << ": " << fijas + azar << " kills (" << fijas
-              << " at fixed points, " << azar << " at random calls), "
+    int fijas = 0, alAzar = 0;
+    auto una = [&](const Punto &p) {
+        if (matar(p.llamada))
+            ++(p.fijo ? fijas : alAzar);
+        return !::testing::Test::HasFailure();
+    };
+    bool sigue = true;
+    for (const Punto &p : Puntos(llamadas, objetivo, azar))
+        if (!(sigue = una(p)))
+            break;
+    for (int extra = 0; sigue && fijas + alAzar < objetivo && extra < objetivo; ++extra)
+        sigue = una({1 + int(azar.bounded(llamadas)), false});
+    const QString nombre = QStringLiteral("%1 (%2 calls)").arg(operacion).arg(llamadas);
+    std::cout << "[caidas] " << nombre.toStdString() << ": " << fijas + alAzar << " kills (" << fijas
+              << " at fixed points, " << alAzar << " at random calls), "
               << (::testing::Test::HasFailure() ? "FAILED" : "all passed") << std::endl;
-    ::testing::Test::RecordProperty(("muertes " + operacion).toStdString(), fijas + azar);
+    ::testing::Test::RecordProperty(barrido::Propiedad(QStringLiteral("muertes ") + operacion), fijas + alAzar);
+    return fijas + alAzar;
 }
 
 } // namespace caidas

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace caidas {
@@ -44,7 +45,12 @@ Hijo Correr(const QString &filtro, const QProcessEnvironment &env, int matarTras
 void InformarLlamadas();
 int LeerLlamadas(const QByteArray &salida);
 
-// A line for the test's output and its properties: "restaurar: 152 kills (76 fixed, 76 random)".
-void Informar(const QString &operacion, int fijas, int azar);
+// Kills an operation of `llamadas` calls at the points of Puntos; a point a run did not reach
+// (the calls vary a little from run to run) is made up at a random call. `matar` runs one round
+// killed at the call given and says whether the child was killed. Stops at the test's first
+// failure; prints and records the figures ("GuardarEscritura (134 calls): 150 kills (67 at
+// fixed points, 83 at random calls)") and returns the kills.
+int Matar(const QString &operacion, int llamadas, int objetivo, QRandomGenerator &azar,
+          const std::function<bool(int)> &matar);
 
 } // namespace caidas
