@@ -31,11 +31,27 @@ bench: build
 	./$(BUILD)/bin/bench_motor
 	./$(BUILD)/bin/bench_escrituras
 
-# The crash test at length: many more writers killed mid-commit than `make test` kills.
+# The crash tests at length: many more writers killed mid-commit than `make test` kills
+# (STRESS_ROUNDS rounds of the engine's test; STRESS_KILLS kills of each of the data module's
+# steps, the declarations, the restore and the rebuild), and the injected-fault sweeps at every
+# call instead of every 10th. DDJJ_CAIDA_SEMILLA=<seed printed> repeats a run.
 STRESS_ROUNDS ?= 3000
+STRESS_KILLS ?= 150
 stress: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_RONDAS=$(STRESS_ROUNDS) \
 	  ./bin/test_engine --gtest_filter='Motor.KilledAnywhereInATransactionLeavesAllOrNothing'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_POR_OPERACION=$(STRESS_KILLS) \
+	  ./bin/test_deeds --gtest_filter='CaidaEscrituras.*'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_POR_OPERACION=$(STRESS_KILLS) \
+	  ./bin/test_declarations --gtest_filter='CaidaDeclaracion.*'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_CAIDA_POR_OPERACION=$(STRESS_KILLS) \
+	  ./bin/test_maintenance --gtest_filter='CaidaMantenimiento.*'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_BARRIDO_PASO=1 \
+	  ./bin/test_deeds --gtest_filter='Pasos/FallasEnPaso.*'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_BARRIDO_PASO=1 \
+	  ./bin/test_declarations --gtest_filter='Declaraciones/FallasEnDeclaracion.*'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen DDJJ_BARRIDO_PASO=1 \
+	  ./bin/test_maintenance --gtest_filter='FallasMantenimiento.*'
 
 # The Debian package (optional; see README): the program, the delivered database, a desktop entry.
 package: PACKAGES += dpkg-dev

@@ -47,7 +47,8 @@ Resultado Mover(const QString &lista, const QString &carpetaDatos)
         for (const QString &archivo : ArchivosDelGrupo(lista, g.tabla)) {
             const QString destino = eng::Session::resolveFile(carpetaDatos, archivo);
             for (const QString &c : eng::sqliteCompanions(destino))
-                eng::deleteThroughSqlite(c);
+                if (!eng::deleteThroughSqlite(c, &error))
+                    return Falla(error);
             if (!eng::renameReplacing(QDir(lista).filePath(archivo), destino, &error))
                 return Falla(error);
         }

@@ -1,4 +1,5 @@
 #include "data/engine/Archivos.h"
+#include "data/engine/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,16 +121,51 @@ void syncFolder(const QString &folder)
 #endif
 }
 
-void deleteThroughSqlite(const QString &path)
+bool deleteThroughSqlite(const QString &path, QString *error)
 {
     sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    vfs->xDelete(vfs, QFile::encodeName(path).constData(), 1);
+    const int rc = vfs->xDelete(vfs, QFile::encodeName(path).constData(), 1);
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT || !QFileInfo::exists(path))
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo borrar el archivo %1, que quedó de una operación interrumpida.")
+                     .arg(shown(path));
+    return false;
 }
 
 QStringList sqliteCompanions(const QString &databasePath)
 {
     return {databasePath + QLatin1String("-journal"), databasePath + QLatin1String("-wal"),
             databasePath + QLatin1String("-shm")};
+}
+
+QString sqliteReason(int ext)
+{
+    switch (ext & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_IOERR:
+        return QStringLiteral("error de lectura o escritura del disco");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("el archivo está en uso por otro programa");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo está dañado");
+    case SQLITE_READONLY:
+        return QStringLiteral("el archivo es de solo lectura");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("el archivo no se puede abrir");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("no hay permiso para usar el archivo");
+    case SQLITE_NOMEM:
+        return QStringLiteral("falta memoria");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("un dato no cumple una restricción de la tabla");
+    default:
+        return QStringLiteral("error número %1 del motor de tablas").arg(ext);
+    }
 }
 
 } // namespace eng

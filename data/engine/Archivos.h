@@ -24,8 +24,10 @@ bool syncFile(const QString &path);
 void syncFolder(const QString &folder);
 
 // Deletes a file through SQLite's file layer (as SQLite deletes its journals, syncing the
-// folder); a missing file is no error.
-void deleteThroughSqlite(const QString &path);
+// folder); a missing file is no error. False, with the reason for people in `error`, when the
+// file is still there: a journal that cannot be removed must stop whoever was going to put a
+// new file beside it (the next opening would play the journal into that file).
+bool deleteThroughSqlite(const QString &path, QString *error = nullptr);
 
 // The rollback journal SQLite keeps beside a database file, and the other files it may leave
 // (WAL and shared memory).

@@ -35,6 +35,10 @@ private:
     QString message_;
 };
 
+// Why SQLite failed (an extended result code), in words for people: SQLite's own texts are
+// English and never reach the user.
+QString sqliteReason(int extendedCode);
+
 // Thrown by a rule that has already told the user why; the handler guard ends the
 // operation quietly.
 class Abort : public std::exception {

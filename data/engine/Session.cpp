@@ -33,12 +33,9 @@ int typeCode(FieldType t) { return static_cast<int>(t); }
 // Raw helper for files the session does not hold (creation).
 void rawExec(sqlite3 *db, const QString &sql, const QString &file)
 {
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(err ? err : "error");
-        sqlite3_free(err);
-        throw EngineError(ErrGeneral, QStringLiteral("No se pudo crear la tabla %1: %2").arg(file, msg));
-    }
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EngineError(ErrGeneral, QStringLiteral("No se pudo crear la tabla %1: %2.")
+                                          .arg(file, sqliteReason(sqlite3_extended_errcode(db))));
 }
 
 // Deletes a file through SQLite's file layer, syncing its folder, as SQLite deletes journals.
@@ -561,8 +558,11 @@ void Session::fail(int ext, const QString &detail, const QString &context)
                                                         .arg(tables, several ? QStringLiteral("están") : QStringLiteral("está"))));
     case SQLITE_IOERR:
         throw EngineError(ErrGeneral, QStringLiteral("Error de lectura o escritura del disco en %1.").arg(tables));
-    default:
+    case SQLITE_ERROR:   // a statement of the program's own that SQLite refused
         throw EngineError(ErrSql, context.isEmpty() ? detail : QStringLiteral("%1 (%2)").arg(detail, context));
+    default:
+        throw EngineError(ErrGeneral, QStringLiteral("No se pudo completar la operación en %1: %2.")
+                                          .arg(tables, sqliteReason(ext)));
     }
 }
 

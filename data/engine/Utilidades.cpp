@@ -19,6 +19,24 @@ namespace {
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// A failure of the disk or of a lock, not of what the file holds: the file could not be
+// checked, which is not the same as finding it damaged.
+bool diskFailure(int ext)
+{
+    switch (ext & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A connection that closes itself.
 struct Db {
     sqlite3 *db = nullptr;
@@ -30,7 +48,8 @@ struct Db {
             sqlite3_extended_result_codes(db, 1);
         return rc == SQLITE_OK;
     }
-    QString error() const { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "sin conexión"); }
+    QString error() const { return db ? sqliteReason(sqlite3_extended_errcode(db)) : QStringLiteral("sin conexión"); }
+    int code() const { return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN; }
     bool exec(const QString &sql) const
     {
         return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -233,6 +252,15 @@ VerifyReport verifyTableFile(const QString &path, const QStringList &passwords)
     if (!db.open(path, SQLITE_OPEN_READWRITE))
         throw EngineError(ErrFileNotFound, QStringLiteral("No se puede abrir el archivo de la tabla %1: %2")
                                                .arg(shown(path), db.error()));
+    // A page that cannot be read is a disk failure: the table was not verified, and it is not
+    // called damaged (its rebuild would be made from what the disk happened to give).
+    auto unreadable = [&] {
+        if (!diskFailure(db.code()))
+            return;
+        const int ext = db.code() & 0xff;
+        throw EngineError(ext == SQLITE_BUSY || ext == SQLITE_LOCKED ? ErrTableOpen : ErrGeneral,
+                          QStringLiteral("No se pudo verificar la tabla %1: %2.").arg(shown(path), db.error()));
+    };
     VerifyReport report;
     auto note = [&](TableHealth h, const QString &problem) {
         if (report.health == TableHealth::Sound || (h == TableHealth::NotATable))
@@ -247,6 +275,7 @@ VerifyReport verifyTableFile(const QString &path, const QStringList &passwords)
                 if (check.text(0) != QLatin1String("ok"))
                     note(TableHealth::Damaged, check.text(0));
         if (rc != SQLITE_DONE) {
+            unreadable();
             const int code = sqlite3_extended_errcode(db.db) & 0xff;
             note(code == SQLITE_NOTADB || !check.ok() ? TableHealth::NotATable : TableHealth::Damaged, db.error());
         }
@@ -258,6 +287,7 @@ VerifyReport verifyTableFile(const QString &path, const QStringList &passwords)
     {
         Stmt meta(db.db, QStringLiteral("SELECT clave, valor FROM _motor"));
         if (!meta.ok()) {
+            unreadable();
             note(TableHealth::BadRecords, QStringLiteral("Faltan los registros propios de la tabla."));
             return report;
         }
@@ -271,8 +301,10 @@ VerifyReport verifyTableFile(const QString &path, const QStringList &passwords)
             else if (key == QLatin1String("clave"))
                 hash = meta.text(1);
         }
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            unreadable();
             note(TableHealth::Damaged, db.error());
+        }
     }
     if (name.isEmpty())
         note(TableHealth::BadRecords, QStringLiteral("Falta el nombre de la tabla en sus registros propios."));
@@ -287,7 +319,10 @@ VerifyReport verifyTableFile(const QString &path, const QStringList &passwords)
     }
     for (const char *records : {"SELECT count(*) FROM _motor_campos", "SELECT count(*) FROM _motor_indices"}) {
         Stmt count(db.db, QString::fromLatin1(records));
-        if (!count.ok() || sqlite3_step(count.st) != SQLITE_ROW)
+        const bool read = count.ok() && sqlite3_step(count.st) == SQLITE_ROW;
+        if (!read)
+            unreadable();
+        if (!read)
             note(TableHealth::BadRecords, QStringLiteral("Faltan las definiciones de campos o índices."));
         else if (QByteArray(records).contains("campos") && sqlite3_column_int64(count.st, 0) == 0)
             note(TableHealth::BadRecords, QStringLiteral("La tabla no tiene definidos sus campos."));
@@ -543,7 +578,8 @@ RebuildReport rebuildTableFile(const RebuildFiles &files, const TableDef &def, c
     // In place, in one step. A journal beside the table belongs to the former file (it was
     // rolled back when the file was read): left there it would be played into the new one.
     for (const QString &c : sqliteCompanions(files.table))
-        deleteThroughSqlite(c);
+        if (!deleteThroughSqlite(c, &error))
+            return fail(error);
     if (!renameReplacing(fresh, files.table, &error))
         return fail(error);
     syncFolder(QFileInfo(files.table).absolutePath());

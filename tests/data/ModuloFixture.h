@@ -7,6 +7,7 @@
 #include "tests/support/Lectura.h"
 
 #include <QDate>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,6 +72,37 @@ protected:
         return q;
     }
 
+    // Keeps the data folder as it is now (the tables closed, no program on it) as the template
+    // from which Reiniciar makes it again.
+    void GuardarPlantilla()
+    {
+        dm->CerrarTablas();
+        dm.reset();
+        plantilla = carpeta.path() + QStringLiteral("/plantilla");
+        Carpeta::copiarCarpeta(carpeta.base(), plantilla);
+    }
+    // The data folder as the template holds it, no program on it.
+    virtual void Reponer()
+    {
+        dm.reset();
+        QDir(carpeta.base()).removeRecursively();
+        Carpeta::copiarCarpeta(plantilla, carpeta.base());
+    }
+    // The program started afresh on the folder as the template holds it.
+    void Reiniciar()
+    {
+        Reponer();
+        dm = std::make_unique<TDModulo>(carpeta.path(), carpeta.config());
+        dm->AbrirTablas();
+    }
+    // Whatever a failed step left in editing or inserting, abandoned.
+    void CancelarEdiciones()
+    {
+        for (eng::Table *t : dm->Tablas())
+            if (t->isEditing())
+                t->cancel();
+    }
+
     // Exactly one notice was shown since the last check, with this text.
     void UnAviso(const QString &texto)
     {
@@ -85,4 +117,5 @@ protected:
     Carpeta carpeta;
     FakeMessages msgs;
     std::unique_ptr<TDModulo> dm;
+    QString plantilla;
 };

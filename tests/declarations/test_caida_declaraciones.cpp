@@ -2,14 +2,18 @@
 // month wholly declared (its declaration stored with the month's totals, every deed of the
 // month stamped with it) or wholly undeclared (no declaration, no deed stamped).
 //
-// The child (this test program, filtered to CaidaDeclaracionHijo.*) goes round the months
-// January to June 2011, declaring a month that is undeclared and deleting the declaration of a
-// month that is declared. It dies by SIGKILL from outside after a random delay, or inside the
-// file layer of tests/support/FallasVfs at a chosen call: two fixed points on either side of
-// the commit point of its first operation, then random calls, from a printed seed
-// (DDJJ_CAIDA_SEMILLA repeats a run). The engine's configuration folder is emptied before
-// every start, as a crash may lose it.
+// The child (this test program, filtered to CaidaDeclaracionHijo.*) either creates or deletes
+// the declaration of one month (first undoing or doing it, unwatched, when the month is not in
+// the state the operation needs), or goes round the months January to June 2011 declaring and
+// undeclaring them until it is killed from outside after a random delay. Inside the file layer
+// of tests/support/FallasVfs it dies at a chosen call: two fixed points on either side of the
+// commit point of the first operation; then, for each operation, at fixed points spread over
+// the calls it makes and at random calls (tests/support/Caidas), DDJJ_CAIDA_POR_OPERACION kills
+// each (12 in `make test`, 150 in `make stress`), from a printed seed (DDJJ_CAIDA_SEMILLA
+// repeats a run). The engine's configuration folder is emptied before every start, as a crash
+// may lose it.
 #include "data/TDModulo.h"
+#include "tests/support/Caidas.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FakeMessages.h"
 #include "tests/support/FallasVfs.h"
@@ -31,10 +35,10 @@ namespace {
 
 const char *kEnvCarpeta = "DDJJ_CAIDA_DDJJ_CARPETA";
 const char *kEnvRegla = "DDJJ_CAIDA_DDJJ_REGLA";
-const char *kEnvArmarEn = "DDJJ_CAIDA_DDJJ_ARMAR";
+const char *kEnvOperacion = "DDJJ_CAIDA_DDJJ_OPERACION";   // "crear" or "eliminar"
+const char *kEnvMes = "DDJJ_CAIDA_DDJJ_MES";
 constexpr int kMeses = 6;     // January to June 2011
 constexpr int kPorMes = 25;   // deeds of each month
-constexpr int kRondas = 30;
 
 // The amounts of deed i, in cents.
 qint64 Monto(int i) { return 100001 + 37 * i; }
@@ -83,19 +87,16 @@ TEST(CaidaDeclaracionHijo, DeclararYEliminar)
         GTEST_SKIP() << "only run as the child of the crash test";
     const QString dir = qEnvironmentVariable(kEnvCarpeta);
     const QString regla = qEnvironmentVariable(kEnvRegla);
-    const int armarEn = qEnvironmentVariableIntValue(kEnvArmarEn);
+    const QString operacion = qEnvironmentVariable(kEnvOperacion);
+    const int mesElegido = qEnvironmentVariableIntValue(kEnvMes);
     if (!regla.isEmpty())
         fallas::Instalar();
     FakeMessages msgs;
     TDModulo dm(dir, dir + QStringLiteral("/config"));
     dm.AbrirTablas();
     eng::Table *t = dm.TAnticipos;
-    // With a rule, the child ends alive if the rule never acts; the parent notices.
-    const int hasta = regla.isEmpty() ? 1000000 : armarEn + 30;
-    for (int i = 0; i < hasta; ++i) {
-        if (!regla.isEmpty() && i == armarEn)
-            fallas::Armar(fallas::LeerRegla(regla));
-        const int mes = 1 + i % kMeses;
+    // Declares an undeclared month, undeclares a declared one.
+    auto alternar = [&](int mes) {
         if (t->locate({QStringLiteral("Anio"), QStringLiteral("Anticipo")}, {2011, mes})) {
             dm.EliminarDeclaracion();
         } else {
@@ -105,7 +106,18 @@ TEST(CaidaDeclaracionHijo, DeclararYEliminar)
             dm.CrearDeclaracion();
         }
         ASSERT_TRUE(msgs.shown.empty());
+    };
+    if (regla.isEmpty()) {
+        for (int i = 0;; ++i)
+            alternar(1 + i % kMeses);
     }
+    const bool declarado = t->locate({QStringLiteral("Anio"), QStringLiteral("Anticipo")}, {2011, mesElegido});
+    if (declarado != (operacion == QLatin1String("eliminar")))
+        alternar(mesElegido);
+    fallas::Armar(fallas::LeerRegla(regla));
+    alternar(mesElegido);
+    // The rule asked for more calls than the operation made.
+    caidas::InformarLlamadas();
 }
 
 TEST(CaidaDeclaracion, MatarAlDeclararDejaTodoONada)
@@ -154,12 +166,9 @@ TEST(CaidaDeclaracion, MatarAlDeclararDejaTodoONada)
         dm.CerrarTablas();
     }
 
-    const quint64 semilla = qEnvironmentVariableIsEmpty("DDJJ_CAIDA_SEMILLA")
-                                ? quint64(QDateTime::currentMSecsSinceEpoch())
-                                : qEnvironmentVariable("DDJJ_CAIDA_SEMILLA").toULongLong();
-    std::cout << "declarations crash test: seed " << semilla << " (DDJJ_CAIDA_SEMILLA=" << semilla << " repeats it)"
-              << std::endl;
+    const quint64 semilla = caidas::Semilla("declarations crash test");
     QRandomGenerator azar(semilla);
+    const int objetivo = caidas::PorOperacion(12);
     // Around the commit point of the first operation (January): before the super-journal is
     // deleted it is undone; once it is deleted (a journal still there) it is done.
     struct Fijo {
@@ -176,44 +185,26 @@ TEST(CaidaDeclaracion, MatarAlDeclararDejaTodoONada)
     std::map<int, Mes> antes;
     for (int mes = 1; mes <= kMeses; ++mes)
         antes[mes].sellos[QString()] = kPorMes;
-    int cambios = 0, declarados = 0;
-    for (int ronda = 0; ronda < kRondas; ++ronda) {
-        const Fijo *fijo = ronda < int(std::size(fijos)) ? &fijos[ronda] : nullptr;
-        QString regla, descripcion;
-        int armarEn = 0;
-        const int espera = 300 + int(azar.bounded(700));
-        if (fijo) {
-            regla = fallas::Texto(fijo->regla);
-            descripcion = QString::fromLatin1(fijo->nombre);
-        } else if (ronda % 4 != 0) {
-            armarEn = int(azar.bounded(4));
-            regla = fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera, int(azar.bounded(1, 150))});
-            descripcion = QStringLiteral("operation %1, call %2").arg(armarEn).arg(regla);
-        } else {
-            descripcion = QStringLiteral("SIGKILL after %1 ms").arg(espera);
-        }
-        SCOPED_TRACE(QStringLiteral("round %1 (%2), seed %3").arg(ronda).arg(descripcion).arg(semilla).toStdString());
-
+    int cambios = 0, declarados = 0, ronda = 0;
+    // One round: the child runs `operacion` on `mes` and dies at its rule, or (no rule) goes
+    // round the months until it is killed from outside after `espera` ms.
+    auto correr = [&](const QString &regla, const QString &operacion, int mes, int espera, const Fijo *fijo) {
+        SCOPED_TRACE(QStringLiteral("round %1 (%2 %3, %4), seed %5")
+                         .arg(ronda++)
+                         .arg(operacion, QString::number(mes),
+                              regla.isEmpty() ? QStringLiteral("SIGKILL after %1 ms").arg(espera) : regla)
+                         .arg(semilla)
+                         .toStdString());
         Vaciar(carpeta.config());
-        QProcess hijo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kEnvCarpeta), carpeta.path());
         env.insert(QLatin1String(kEnvRegla), regla);
-        env.insert(QLatin1String(kEnvArmarEn), QString::number(armarEn));
-        hijo.setProcessEnvironment(env);
-        hijo.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaidaDeclaracionHijo.*"});
-        ASSERT_TRUE(hijo.waitForStarted());
-        if (regla.isEmpty()) {
-            QThread::msleep(espera);
-            hijo.kill();   // SIGKILL
-        }
-        if (!hijo.waitForFinished(60000)) {
-            hijo.kill();
-            hijo.waitForFinished();
-            FAIL() << "the child neither died nor ended";
-        }
-        ASSERT_EQ(hijo.exitStatus(), QProcess::CrashExit)
-            << "the child was not killed:\n" << hijo.readAllStandardOutput().toStdString();
+        env.insert(QLatin1String(kEnvOperacion), operacion);
+        env.insert(QLatin1String(kEnvMes), QString::number(mes));
+        const caidas::Hijo hijo =
+            caidas::Correr(QStringLiteral("CaidaDeclaracionHijo.*"), env, regla.isEmpty() ? espera : -1);
+        EXPECT_TRUE(hijo.termino) << "the child neither died nor ended";
+        EXPECT_TRUE(hijo.muerto || caidas::LeerLlamadas(hijo.salida) > 0) << hijo.salida.toStdString();
         Vaciar(carpeta.config());
 
         // A second program opens what the killed one left behind.
@@ -242,11 +233,38 @@ TEST(CaidaDeclaracion, MatarAlDeclararDejaTodoONada)
             EXPECT_EQ(Columna(dm.Sesion1, QStringLiteral("PRAGMA %1.integrity_check").arg(esquema)), QVariantList({"ok"}))
                 << archivo;
         }
-        ASSERT_TRUE(msgs.shown.empty());
+        EXPECT_TRUE(msgs.shown.empty());
         dm.CerrarTablas();
         antes = ahora;
+        return hijo;
+    };
+
+    for (const Fijo &f : fijos) {
+        correr(fallas::Texto(f.regla), antes[1].declarado ? QStringLiteral("eliminar") : QStringLiteral("crear"), 1, 0,
+               &f);
         if (HasFailure())
-            break;
+            return;
+    }
+    for (const QString &operacion : {QStringLiteral("crear"), QStringLiteral("eliminar")}) {
+        const int llamadas =
+            caidas::LeerLlamadas(correr(fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera,
+                                                       1000000}),
+                                        operacion, 1 + ronda % kMeses, 0, nullptr)
+                                     .salida);
+        ASSERT_GT(llamadas, 0) << operacion.toStdString();
+        caidas::Matar(operacion == QLatin1String("crear") ? QStringLiteral("CrearDeclaracion")
+                                                          : QStringLiteral("EliminarDeclaracion"),
+                      llamadas, objetivo, azar, [&](int llamada) {
+                          const QString regla =
+                              fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera, llamada});
+                          return correr(regla, operacion, 1 + ronda % kMeses, 0, nullptr).muerto;
+                      });
+        if (HasFailure())
+            return;
+        for (int i = 0; i < qMax(1, objetivo / 5); ++i)
+            correr(QString(), QString(), 0, 300 + int(azar.bounded(700)), nullptr);
+        if (HasFailure())
+            return;
     }
     EXPECT_GT(cambios, 0) << "the child never got to commit: the test proved nothing";
     EXPECT_GT(declarados, 0);

@@ -5,11 +5,17 @@
 //
 // The child (this test program filtered to CaidaEscrituraHijo.Pasos) takes one deed per round
 // through its life: entered (unconfirmed), confirmed on opening, rows added and cancelled, rows
-// added and saved with a changed header, an act deleted, the deed deleted. The parent reads each
-// deed's shape: how many acts, parties, real estate, auctioneers and sellers it has, how many of
-// each are confirmed, and its stamp number.
-// DDJJ_CAIDA_RONDAS sets the number of rounds (60); DDJJ_CAIDA_SEMILLA repeats a run.
+// added and saved with a changed header, an act deleted, the deed deleted, entered again and
+// cancelled as a new deed. The parent reads each deed's shape: how many acts, parties, real
+// estate, auctioneers and sellers it has, how many of each are confirmed, and its stamp number.
+//
+// For each of the data module's steps the parent first learns how many calls changing a file or
+// taking a lock the step makes (tests/support/Caidas), then kills the child at fixed points
+// spread over those calls and at random ones, DDJJ_CAIDA_POR_OPERACION kills per step (8 in
+// `make test`, 150 in `make stress`), and one round in five kills a child taking deed after
+// deed from outside after a random delay. DDJJ_CAIDA_SEMILLA repeats a run.
 #include "data/TDModulo.h"
+#include "tests/support/Caidas.h"
 #include "tests/support/Carpeta.h"
 #include "tests/support/FallasVfs.h"
 
@@ -34,7 +40,19 @@ const char *kEnvRegla = "DDJJ_CAIDA_REGLA";
 
 // The steps of a deed's life, and its shape after each. The shape: acts, parties, real estate,
 // auctioneers, sellers as "rows/confirmed", then the stamp number.
-enum Paso { Entrar, Confirmar, Agregar, Cancelar, AgregarOtraVez, Guardar, EliminarActo, EliminarEscritura, Fin };
+enum Paso {
+    Entrar,
+    Confirmar,
+    Agregar,
+    Cancelar,
+    AgregarOtraVez,
+    Guardar,
+    EliminarActo,
+    EliminarEscritura,
+    EntrarNueva,
+    CancelarNueva,
+    Fin
+};
 const char *const kForma[] = {
     "2/0 4/0 2/0 1/0 1/0 1",   // entered: nothing confirmed
     "2/2 4/4 2/2 1/1 1/1 1",   // confirmed when opened
@@ -44,9 +62,13 @@ const char *const kForma[] = {
     "3/3 5/5 3/3 1/1 2/2 2",   // saved, with the stamp number changed
     "2/2 3/3 2/2 1/1 2/2 2",   // the first act deleted with its two parties and real estate
     "",                        // the deed deleted with everything
+    "2/0 4/0 2/0 1/0 1/0 1",   // entered again, a new deed in the editor
+    "",                        // cancelled: the new deed removed with everything
 };
 // The steps that are the data module's transactions (the others are the test's own).
-const Paso kPasosDelModulo[] = {Confirmar, Cancelar, Guardar, EliminarActo, EliminarEscritura};
+const Paso kPasosDelModulo[] = {Confirmar, Cancelar, Guardar, EliminarActo, EliminarEscritura, CancelarNueva};
+const char *const kNombres[] = {"", "ConfirmarEscritura", "", "CancelarEscritura", "", "GuardarEscritura",
+                                "EliminarActo", "EliminarEscritura", "", "CancelarEscritura (nueva)"};
 
 int Numero(int ronda, int i) { return 100000 * (ronda + 1) + i; }
 
@@ -92,7 +114,8 @@ void Vendedor(TDModulo &dm, const char *orden)
 void Dar(TDModulo &dm, Paso paso, int numero)
 {
     switch (paso) {
-    case Entrar: {
+    case Entrar:
+    case EntrarNueva: {
         eng::Transaction tx(*dm.Sesion1);
         Poner(dm.TEscrituras, {{"Numero_escritura", numero}, {"Fecha_escritura", QDate(2011, 3, 5)},
                                {"Numero_sellado", 1}, {"Monto_total_escritura", 100.0}, {"Importe_retenido", 1.0}});
@@ -131,6 +154,9 @@ void Dar(TDModulo &dm, Paso paso, int numero)
         break;
     case EliminarEscritura:
         dm.EliminarEscritura();
+        break;
+    case CancelarNueva:
+        dm.CancelarEscritura(true);
         break;
     case Fin:
         break;
@@ -197,8 +223,11 @@ TEST(CaidaEscrituraHijo, Pasos)
             if (paso == armarEn)
                 fallas::Armar(fallas::LeerRegla(regla));
             Dar(dm, Paso(paso), Numero(ronda, i));
-            if (paso == armarEn)
-                return;   // the rule asked for more calls than the step made: the deed stays after it
+            if (paso == armarEn) {
+                // The rule asked for more calls than the step made: the deed stays after it.
+                caidas::InformarLlamadas();
+                return;
+            }
         }
 }
 
@@ -215,31 +244,24 @@ TEST(CaidaEscrituras, KilledInAStepLeavesTheDeedBeforeOrAfterIt)
         Poner(dm.TMartillerosVendedores, {{"Razon_social", "DOS"}, {"Cuit_cuil", "2"}});
         dm.CerrarTablas();
     }
-    const int rondas = qEnvironmentVariableIsEmpty("DDJJ_CAIDA_RONDAS") ? 60
-                                                                        : qEnvironmentVariableIntValue("DDJJ_CAIDA_RONDAS");
-    const quint64 semilla = qEnvironmentVariableIsEmpty("DDJJ_CAIDA_SEMILLA")
-                                ? quint64(QDateTime::currentMSecsSinceEpoch())
-                                : qEnvironmentVariable("DDJJ_CAIDA_SEMILLA").toULongLong();
-    std::cout << "deeds crash test: " << rondas << " rounds, seed " << semilla << std::endl;
+    const int objetivo = caidas::PorOperacion(8);
+    const quint64 semilla = caidas::Semilla("deeds crash test");
     QRandomGenerator azar(semilla);
-    int antes = 0, despues = 0;
+    int antes = 0, despues = 0, ronda = 0;
 
-    for (int ronda = 0; ronda < rondas; ++ronda) {
-        // One round in six killed from outside after a random delay; the others inside a step
-        // of the data module, at a random file operation.
-        const bool desdeAfuera = ronda % 6 == 5;
-        const Paso paso = kPasosDelModulo[ronda % std::size(kPasosDelModulo)];
+    // One round: the child takes a new deed through its life, killed at call `llamada` of
+    // step `paso`, or (paso < 0) from outside after `espera` ms. The round's result.
+    auto correr = [&](int paso, int llamada, int espera) {
+        const bool desdeAfuera = paso < 0;
         const QString regla = desdeAfuera ? QString()
                                           : fallas::Texto({fallas::Operacion::Cualquiera, fallas::Archivo::Cualquiera,
-                                                           int(azar.bounded(1, 150))});
-        const int espera = 150 + int(azar.bounded(400));
+                                                           llamada});
         const std::string donde = QStringLiteral("round %1 (%2), seed %3")
                                       .arg(ronda)
                                       .arg(desdeAfuera ? QStringLiteral("SIGKILL after %1 ms").arg(espera)
-                                                       : QStringLiteral("step %1, %2").arg(int(paso)).arg(regla))
+                                                       : QStringLiteral("step %1, %2").arg(paso).arg(regla))
                                       .arg(semilla)
                                       .toStdString();
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kEnvCarpeta, carpeta.path());
         env.insert(kEnvRonda, QString::number(ronda));
@@ -247,19 +269,9 @@ TEST(CaidaEscrituras, KilledInAStepLeavesTheDeedBeforeOrAfterIt)
             env.insert(kEnvPaso, QString::number(paso));
             env.insert(kEnvRegla, regla);
         }
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaidaEscrituraHijo.Pasos"});
-        ASSERT_TRUE(child.waitForStarted()) << donde;
-        if (desdeAfuera) {
-            QThread::msleep(espera);
-            child.kill();   // SIGKILL
-        }
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-            FAIL() << "the child neither died nor ended: " << donde;
-        }
-
+        const caidas::Hijo child =
+            caidas::Correr(QStringLiteral("CaidaEscrituraHijo.Pasos"), env, desdeAfuera ? espera : -1);
+        EXPECT_TRUE(child.termino) << "the child neither died nor ended: " << donde;
         TDModulo dm(carpeta.path(), carpeta.config());
         dm.AbrirTablas();
         EXPECT_EQ(Huerfanas(dm), 0) << donde;
@@ -286,17 +298,33 @@ TEST(CaidaEscrituras, KilledInAStepLeavesTheDeedBeforeOrAfterIt)
             EXPECT_TRUE(forma == previa || forma == siguiente)
                 << "shape " << forma.toStdString() << ", before " << previa.toStdString() << ", after "
                 << siguiente.toStdString() << ", " << donde;
-            if (child.exitStatus() == QProcess::CrashExit)
+            if (child.muerto)
                 ++(forma == previa ? antes : despues);
         }
         dm.CerrarTablas();
         // Every table is one file again.
         QStringList archivos = QDir(carpeta.base()).entryList(QDir::Files);
         EXPECT_EQ(archivos.size(), 13) << archivos.join(QLatin1Char(' ')).toStdString() << ", " << donde;
+        ++ronda;
+        return child;
+    };
+
+    int muertes = 0;
+    for (const Paso paso : kPasosDelModulo) {
+        // How many calls the step makes: a rule it never meets.
+        const int llamadas = caidas::LeerLlamadas(correr(paso, 1000000, 0).salida);
+        ASSERT_GT(llamadas, 0) << "step " << kNombres[paso];
+        muertes += caidas::Matar(QLatin1String(kNombres[paso]), llamadas, objetivo, azar,
+                                 [&](int llamada) { return correr(paso, llamada, 0).muerto; });
         if (HasFailure())
-            break;
+            return;
+        // From outside, while deed after deed goes through its life.
+        for (int i = 0; i < qMax(1, objetivo / 5); ++i)
+            correr(-1, 0, 150 + int(azar.bounded(400)));
+        if (HasFailure())
+            return;
     }
-    std::cout << "deeds crash test: killed inside a step, the deed stood as before it " << antes
+    std::cout << "deeds crash test: " << muertes << " kills inside the steps; the deed stood as before the step " << antes
               << " times and as after it " << despues << " times" << std::endl;
     EXPECT_GT(antes, 0) << "no kill ever fell inside a step: the test proved nothing";
 }

@@ -35,7 +35,7 @@ struct ArchivoEnvuelto {
 
 ArchivoEnvuelto *envuelto(sqlite3_file *f) { return reinterpret_cast<ArchivoEnvuelto *>(f); }
 
-const char *const kOperaciones[] = {"escribir", "sincronizar", "borrar", "truncar", "bloquear", "cualquiera"};
+const char *const kOperaciones[] = {"escribir", "sincronizar", "borrar", "truncar", "bloquear", "leer", "cualquiera"};
 const char *const kArchivos[] = {"tabla", "diario", "superdiario", "sesion", "otro", "cualquiera"};
 
 Archivo tipoPorNombre(const char *ruta)
@@ -72,7 +72,8 @@ int actuar(Operacion op, Archivo tipo, const QByteArray &ruta)
     if (!g.armada)
         return SQLITE_OK;
     const Regla &r = g.regla;
-    if ((r.operacion != Operacion::Cualquiera && r.operacion != op)
+    const bool coincide = r.operacion == op || (r.operacion == Operacion::Cualquiera && op != Operacion::Leer);
+    if (!coincide
         || (r.archivo != Archivo::Cualquiera && r.archivo != tipo)
         || (!r.contiene.isEmpty() && !QFile::decodeName(ruta).contains(r.contiene)))
         return SQLITE_OK;
@@ -97,7 +98,10 @@ int fClose(sqlite3_file *f)
 }
 int fRead(sqlite3_file *f, void *buf, int n, sqlite3_int64 off)
 {
-    return envuelto(f)->real()->pMethods->xRead(envuelto(f)->real(), buf, n, off);
+    ArchivoEnvuelto *e = envuelto(f);
+    if (const int rc = actuar(Operacion::Leer, e->tipo, *e->ruta))
+        return rc;
+    return e->real()->pMethods->xRead(e->real(), buf, n, off);
 }
 int fWrite(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
 {
@@ -232,13 +236,14 @@ int vSetSystemCall(sqlite3_vfs *, const char *name, sqlite3_syscall_ptr p)
 sqlite3_syscall_ptr vGetSystemCall(sqlite3_vfs *, const char *name) { return g_real->xGetSystemCall(g_real, name); }
 const char *vNextSystemCall(sqlite3_vfs *, const char *name) { return g_real->xNextSystemCall(g_real, name); }
 
-template <class E>
-E buscar(const char *const (&nombres)[6], const QString &texto)
+// The value named by the text; the last one (Cualquiera) for an unknown text.
+template <class E, std::size_t N>
+E buscar(const char *const (&nombres)[N], const QString &texto)
 {
-    for (int i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < N; ++i)
         if (texto == QLatin1String(nombres[i]))
             return E(i);
-    return E(5);
+    return E(N - 1);
 }
 
 } // namespace
@@ -270,6 +275,12 @@ void Instalar()
     g_vfs.xGetSystemCall = vGetSystemCall;
     g_vfs.xNextSystemCall = vNextSystemCall;
     sqlite3_vfs_register(&g_vfs, 1);
+}
+
+const char *Subyacente()
+{
+    Instalar();
+    return g_real->zName;
 }
 
 void Armar(const Regla &regla)

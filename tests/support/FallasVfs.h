@@ -9,6 +9,8 @@
 //   fallas::Armar({fallas::Operacion::Sincronizar, fallas::Archivo::Tabla, 2});   // kill
 //   fallas::Armar({fallas::Operacion::Escribir, fallas::Archivo::Diario, 1,
 //                  fallas::Accion::Fallar, SQLITE_FULL, true});                   // disk full
+//   fallas::Armar({fallas::Operacion::Leer, fallas::Archivo::Tabla, 40,
+//                  fallas::Accion::Fallar, SQLITE_IOERR_READ});                   // a bad sector
 //
 // A child process receives its rule as text (Texto / LeerRegla) in an environment variable.
 #include <QString>
@@ -16,8 +18,10 @@
 
 namespace fallas {
 
-// xWrite, xSync, xDelete, xTruncate, xLock.
-enum class Operacion { Escribir, Sincronizar, Borrar, Truncar, Bloquear, Cualquiera };
+// xWrite, xSync, xDelete, xTruncate, xLock, xRead. Cualquiera matches every call that changes a
+// file or takes a lock, not the reads (there are many of them, and a crash between two reads
+// is a crash between the writes around them): reads are counted only by a rule for Leer.
+enum class Operacion { Escribir, Sincronizar, Borrar, Truncar, Bloquear, Leer, Cualquiera };
 // Table files (main databases outside "Sesiones"), their rollback journals, super-journals,
 // session files (main databases inside "Sesiones"), anything else (temporary files).
 enum class Archivo { Tabla, Diario, SuperDiario, Sesion, Otro, Cualquiera };
@@ -40,6 +44,8 @@ struct Regla {
 };
 
 void Instalar();                      // idempotent; the wrapped layer becomes the default
+const char *Subyacente();             // the name of the wrapped layer (a connection that must
+                                      // not meet the rule opens its files through it)
 void Armar(const Regla &regla);       // counting starts now
 void Desarmar();
 bool Disparada();                     // the rule has acted
@@ -53,7 +59,8 @@ void SoloLectura(const QString &contiene);
 void Registrar(bool on);
 QStringList Registro();
 
-// Text form of a rule: "sincronizar:tabla:2:matar", "escribir:diario:1:fallar:13:persistente".
+// Text form of a rule: "sincronizar:tabla:2:matar", "escribir:diario:1:fallar:13:persistente",
+// "leer:tabla:40:fallar:266".
 QString Texto(const Regla &regla);
 Regla LeerRegla(const QString &texto);
 
