@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -218,15 +217,8 @@ protected:
     // Clicks a folder in the folder list.
     static void ElegirCarpeta(QDialog &w, const QString &ruta)
     {
-        ListaCarpetas *lista = Lista(w);
-        auto *modelo = qobject_cast<QFileSystemModel *>(lista->model());
-        const QModelIndex i = modelo->index(ruta);
-        ASSERT_TRUE(i.isValid()) << ruta.toStdString();
-        lista->scrollTo(i);
-        const QRect r = lista->visualRect(i);
-        ASSERT_TRUE(r.isValid()) << "the folder is not on screen";
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        ASSERT_EQ(lista->carpeta(), ruta);
+        ClicCarpeta(Lista(w), ruta);
+        ASSERT_EQ(Lista(w)->carpeta(), ruta);
     }
 
     static bool Listo(QDialog &w)

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QToolButton>
@@ -42,6 +43,77 @@ void Escrituras::Elegir(QWidget *combo, const QString &texto)
     combo->setFocus(Qt::TabFocusReason);
     Teclear(texto);
     EXPECT_TRUE(qobject_cast<QComboBox *>(combo)->currentText().startsWith(texto)) << texto.toStdString();
+}
+
+void Escrituras::nuevoActo(QDialog &editor, const QString &tipoActo, const QString &monto)
+{
+    EXPECT_EQ(Abrir(editor, "BNuevoActo",
+                    [&](QDialog &d) {
+                        EXPECT_EQ(d.windowTitle(), "Información del Acto");
+                        EXPECT_EQ(Foco(), "DBLCBTipoActo");
+                        Llenar({tipoActo});
+                        Teclear(monto);
+                        Clic(Control(&d, "BGuardar"));
+                    }),
+              QDialog::Accepted);
+}
+
+void Escrituras::nuevaParte(QDialog &editor, const QString &cuit, const QString &rol, const QString &porcentaje,
+                            const QString &origen)
+{
+    EXPECT_EQ(Abrir(editor, "BNuevaParte",
+                    [&](QDialog &d) {
+                        EXPECT_EQ(Foco(), "DBLCBPersona");
+                        Tecla(Qt::Key_Tab);
+                        EXPECT_EQ(Foco(), "EBuscoCuit");
+                        Teclear(cuit);
+                        EXPECT_EQ(Control<QLineEdit>(&d, "EBuscoCuit")->text(), "") << "found: the box empties";
+                        EXPECT_EQ(Control<QLineEdit>(&d, "DBECuitCuil")->text(), cuit);
+                        Tecla(Qt::Key_Return);
+                        EXPECT_EQ(Foco(), "DBLCBCaracter");
+                        Teclear(rol);
+                        Tecla(Qt::Key_Return);
+                        Teclear(porcentaje);
+                        if (!origen.isEmpty()) {
+                            // Without its origin the exemption is refused first.
+                            Clic(Control(&d, "BGuardar"));
+                            ComprobarCajas(msgs, {AvisoEsperado(
+                                                     QStringLiteral("\rDatos de la Parte Incompletos.\r\rVerifique."))});
+                            EXPECT_EQ(Foco(), "DBEOrigen");
+                            Teclear(origen);
+                        }
+                        Clic(Control(&d, "BGuardar"));
+                    }),
+              QDialog::Accepted);
+}
+
+void Escrituras::nuevoInmueble(QDialog &editor, const QString &valor, const QString &identificacion,
+                               const QStringList &domicilio)
+{
+    EXPECT_EQ(Abrir(editor, "BNuevoInmueble",
+                    [&](QDialog &d) {
+                        EXPECT_EQ(Foco(), "DBEValor");
+                        Llenar({valor});
+                        Teclear(identificacion);
+                        EXPECT_EQ(Control<QLineEdit>(&d, "DBEIdentificacion")->displayText().remove(u'_'),
+                                  identificacion.left(2) + u'-' + identificacion.mid(2));
+                        Tecla(Qt::Key_Return);
+                        Llenar(domicilio.mid(0, domicilio.size() - 1));
+                        Teclear(domicilio.last());
+                        Clic(Control(&d, "BGuardar"));
+                    }),
+              QDialog::Accepted);
+}
+
+void Escrituras::retencion(QDialog &editor, const char *boton, const QString &nombre, const QString &sujeto,
+                           const QString &retenido)
+{
+    Abrir(editor, boton, [&](QDialog &d) {
+        EXPECT_EQ(Foco(), "DBLCBRazonSocial");
+        Llenar({nombre, sujeto});
+        Teclear(retenido);
+        Clic(Control(&d, "BGuardar"));
+    });
 }
 
 qint64 Escrituras::EscrituraCargada(int numero, const QDate &fecha, int anio, int anticipo)

@@ -32,6 +32,22 @@ protected:
     // Picks an entry of a lookup combo as a person does: the focus on it, then its first letters.
     static void Elegir(QWidget *combo, const QString &texto);
 
+    // The editor's lists, filled in through their dialogs as the notary does, by the keyboard.
+    // An act through "&Nuevo": its type, then its amount.
+    void nuevoActo(QDialog &editor, const QString &tipoActo, const QString &monto);
+    // A party of the current act found by typing its CUIT/CUIL, with its role and exemption; an
+    // exemption's origin is asked for after the save refuses it without one.
+    void nuevaParte(QDialog &editor, const QString &cuit, const QString &rol, const QString &porcentaje,
+                    const QString &origen = QString());
+    // A property of the current act: its value, its identification (digits, the box's mask
+    // puts the dash), then address, locality, province and postcode.
+    void nuevoInmueble(QDialog &editor, const QString &valor, const QString &identificacion,
+                       const QStringList &domicilio);
+    // An auctioneer ("BNuevoMartillero") or seller ("BNuevoVendedor") row: the registry entry
+    // and the two amounts.
+    void retencion(QDialog &editor, const char *boton, const QString &nombre, const QString &sujeto,
+                   const QString &retenido);
+
     // A deed written straight into its table (test data, not a user's step); declared when
     // `anio` is given. Returns its key.
     qint64 EscrituraCargada(int numero, const QDate &fecha, int anio = 0, int anticipo = 0);

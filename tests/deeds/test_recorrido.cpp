@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kIncompletaParte = QStringLiteral("\rDatos de la Parte Incompletos.\r\rVerifique.");
 const QString kCodigo7 = QStringLiteral(
     "\rPara Confirmar los Datos de la Escritura.\rDebe Incorporar al Menos una Parte por Acto Generado.\r\rVerifique.");
 const QString kPreguntaCodigo1 =
@@ -61,61 +60,6 @@ protected:
     qint64 caracter(const QString &nombre)
     {
         return Id(QStringLiteral("select Id_caracter from TCaracterPartes where Caracter = '%1'").arg(nombre));
-    }
-
-    // An act through "&Nuevo" and its dialog.
-    void nuevoActo(QDialog &editor, const QString &tipoActo, const QString &monto)
-    {
-        EXPECT_EQ(Abrir(editor, "BNuevoActo",
-                        [&](QDialog &d) {
-                            EXPECT_EQ(d.windowTitle(), "Información del Acto");
-                            EXPECT_EQ(Foco(), "DBLCBTipoActo");
-                            Llenar({tipoActo});
-                            Teclear(monto);
-                            Clic(Control(&d, "BGuardar"));
-                        }),
-                  QDialog::Accepted);
-    }
-
-    // A party of the current act found by typing its CUIT/CUIL.
-    void nuevaParte(QDialog &editor, const QString &cuit, const QString &rol, const QString &porcentaje,
-                    const QString &origen = QString())
-    {
-        EXPECT_EQ(Abrir(editor, "BNuevaParte",
-                        [&](QDialog &d) {
-                            EXPECT_EQ(Foco(), "DBLCBPersona");
-                            Tecla(Qt::Key_Tab);
-                            EXPECT_EQ(Foco(), "EBuscoCuit");
-                            Teclear(cuit);
-                            EXPECT_EQ(Control<QLineEdit>(&d, "EBuscoCuit")->text(), "") << "found: the box empties";
-                            EXPECT_EQ(Control<QLineEdit>(&d, "DBECuitCuil")->text(), cuit);
-                            Tecla(Qt::Key_Return);
-                            EXPECT_EQ(Foco(), "DBLCBCaracter");
-                            Teclear(rol);
-                            Tecla(Qt::Key_Return);
-                            Teclear(porcentaje);
-                            if (!origen.isEmpty()) {
-                                // Without its origin the exemption is refused first.
-                                Clic(Control(&d, "BGuardar"));
-                                ComprobarCajas(msgs, {AvisoEsperado(kIncompletaParte)});
-                                EXPECT_EQ(Foco(), "DBEOrigen");
-                                Teclear(origen);
-                            }
-                            Clic(Control(&d, "BGuardar"));
-                        }),
-                  QDialog::Accepted);
-    }
-
-    // An auctioneer or seller row: the entry and the two amounts.
-    void retencion(QDialog &editor, const char *boton, const QString &nombre, const QString &sujeto,
-                   const QString &retenido)
-    {
-        Abrir(editor, boton, [&](QDialog &d) {
-            EXPECT_EQ(Foco(), "DBLCBRazonSocial");
-            Llenar({nombre, sujeto});
-            Teclear(retenido);
-            Clic(Control(&d, "BGuardar"));
-        });
     }
 
     bool habilitado(QDialog &w, const char *boton) { return Control(&w, boton)->isEnabled(); }
@@ -178,16 +122,7 @@ TEST_F(Recorrido, UnDiaConLasEscrituras)
             EXPECT_EQ(partes->index(1, 3).data().toString(), "33.50%");
             EXPECT_EQ(partes->index(1, 4).data().toString(), "LEY 5000 ART 3");
 
-            Abrir(ed, "BNuevoInmueble", [&](QDialog &d) {
-                EXPECT_EQ(Foco(), "DBEValor");
-                Llenar({"150000"});
-                Teclear("123456789");
-                EXPECT_EQ(Control<QLineEdit>(&d, "DBEIdentificacion")->displayText(), "12-3456789___");
-                Tecla(Qt::Key_Return);
-                Llenar({"san martin 100", "GODOY CRUZ", "MENDOZA"});
-                Teclear("5501");
-                Clic(Control(&d, "BGuardar"));
-            });
+            nuevoInmueble(ed, "150000", "123456789", {"san martin 100", "GODOY CRUZ", "MENDOZA", "5501"});
 
             // The second act, still without a party: refused at "&Guardar" with code 7.
             nuevoActo(ed, "DONACION", "0");

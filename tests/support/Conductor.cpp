@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -146,6 +147,23 @@ void Elegir(QComboBox *combo, const QString &text)
         ADD_FAILURE() << "the list of " << combo->objectName().toStdString() << " stayed open";
         combo->hidePopup();
     }
+}
+
+void ClicCarpeta(QAbstractItemView *lista, const QString &ruta)
+{
+    auto *modelo = qobject_cast<QFileSystemModel *>(lista->model());
+    const QModelIndex i = modelo ? modelo->index(ruta) : QModelIndex();
+    if (!i.isValid()) {
+        ADD_FAILURE() << "the folder list does not know " << ruta.toStdString();
+        return;
+    }
+    lista->scrollTo(i);
+    const QRect r = lista->visualRect(i);
+    if (!r.isValid()) {
+        ADD_FAILURE() << "the folder " << ruta.toStdString() << " is not on screen";
+        return;
+    }
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 void Escribir(QWidget *control, const QString &text)

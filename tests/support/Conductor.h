@@ -26,6 +26,10 @@ void ClicFila(QTableView *grid, int row);
 // and clicks the entry with that text (fails the test when there is none).
 class QComboBox;
 void Elegir(QComboBox *combo, const QString &text);
+// Clicks a folder in a folder list (a view over a QFileSystemModel), scrolled into sight
+// first (fails the test when the model does not know the folder).
+class QAbstractItemView;
+void ClicCarpeta(QAbstractItemView *lista, const QString &ruta);
 // Clicks a control (which takes the focus) and types `text` over what it showed.
 void Escribir(QWidget *control, const QString &text);
 // The focused control's component name ("" when nothing has the focus).
