@@ -104,6 +104,7 @@ void TFRecuperar_Backup::BitBtn1Click()
         return;
     // The table files are released; the session stays inactive until the window closes.
     TDModulo *dm = TDModulo::instance();
+    dm->ExigirCarpetaPropia();
     dm->CerrarTablas();
     dm->Sesion1->setActive(false);
     ui->ProgressBar1->setMaximo(respaldo::ArchivosDeTablas(origen));
