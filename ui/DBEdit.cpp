@@ -3,9 +3,16 @@
 #include "ui/DBCombos.h"
 #include "ui/Mascara.h"
 
+#include "data/Messages.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 
 
 DBEdit::DBEdit(QWidget *parent) : EditTexto(parent)
@@ -189,5 +196,51 @@ void DBEdit::keyPressEvent(QKeyEvent *e)
         showValue();
         return;
     }
+    if (e->matches(QKeySequence::Paste) && !PegadoAdmitido(QGuiApplication::clipboard()->text()))
+        return;
     EditTexto::keyPressEvent(e);
+}
+
+bool DBEdit::PegadoAdmitido(const QString &texto)
+{
+    eng::Field *f = field();
+    if (inputMask().isEmpty() || !f || f->editMask.isEmpty() || texto.isEmpty() || PegadoEncaja(f->editMask, texto))
+        return true;
+    Aviso(MensajePegadoNoEncaja(f->editMask, texto));
+    return false;
+}
+
+void DBEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (inputMask().isEmpty())
+        return EditTexto::contextMenuEvent(e);
+    // The box's own menu, whose "Paste" checks the text first.
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *pegar = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(pegar, &QAction::triggered, nullptr, nullptr);
+        connect(pegar, &QAction::triggered, this, [this] {
+            if (PegadoAdmitido(QGuiApplication::clipboard()->text()))
+                paste();
+        });
+    }
+    menu->popup(e->globalPos());
+}
+
+void DBEdit::dropEvent(QDropEvent *e)
+{
+    if (e->mimeData()->hasText() && !PegadoAdmitido(e->mimeData()->text())) {
+        e->ignore();
+        return;
+    }
+    EditTexto::dropEvent(e);
+}
+
+void DBEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    // The middle button pastes the selection (X11).
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && !PegadoAdmitido(QGuiApplication::clipboard()->text(QClipboard::Selection)))
+        return;
+    EditTexto::mouseReleaseEvent(e);
 }

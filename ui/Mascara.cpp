@@ -1,4 +1,5 @@
 #include "ui/Mascara.h"
+#include "data/TextoAdmitido.h"
 
 #include <QStringList>
 
@@ -30,4 +31,49 @@ QString TextoDeMascara(const QString &mostrado)
         if (c.isLetterOrNumber())
             return typed;
     return QString();
+}
+
+namespace {
+
+// The mask's body without its leading '!' and its ";1;_" tail.
+QString Cuerpo(const QString &mascara)
+{
+    QString body = mascara.section(QLatin1Char(';'), 0, 0);
+    if (body.startsWith(QLatin1Char('!')))
+        body.remove(0, 1);
+    return body;
+}
+
+bool EsLugarDeDigito(QChar c) { return c == u'0' || c == u'9' || c == u'#'; }
+
+} // namespace
+
+bool PegadoEncaja(const QString &mascara, const QString &pegado)
+{
+    const QString body = Cuerpo(mascara);
+    int lugares = 0;
+    QString separadores;
+    for (QChar c : body) {
+        if (EsLugarDeDigito(c))
+            ++lugares;
+        else
+            separadores += c;
+    }
+    int datos = 0;
+    for (QChar c : pegado.trimmed()) {
+        if (c.isDigit() && c.unicode() < 128)
+            ++datos;
+        else if (!separadores.contains(c) && c != u'_' && c != u' ')
+            return false;
+    }
+    return datos <= lugares;
+}
+
+QString MensajePegadoNoEncaja(const QString &mascara, const QString &pegado)
+{
+    QString forma;
+    for (QChar c : Cuerpo(mascara))
+        forma += EsLugarDeDigito(c) ? QChar(u'_') : c;
+    return QStringLiteral("\rEl Texto Pegado \"%1\" no Tiene la Forma de este Dato (%2).\r\rVerifique.")
+        .arg(ddjj::EnUnaLinea(pegado.trimmed()), forma);
 }

@@ -221,9 +221,16 @@ qint64 FolderLock::holderOf(const QString &dataFolder)
     if (!QFileInfo::exists(path))
         return 0;
     {
+        // This process, unless the file it holds is no longer the one under the name.
         QMutexLocker guard(&g_mutex);
-        if (registry().value(keyOf(dir)).lock())
+        if (const std::shared_ptr<Shared> mine = registry().value(keyOf(dir)).lock()) {
+#ifdef Q_OS_WIN
             return -1;
+#else
+            if (sameFile(mine->fd, path))
+                return -1;
+#endif
+        }
     }
 #ifdef Q_OS_WIN
     HANDLE h = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

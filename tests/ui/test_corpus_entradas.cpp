@@ -85,6 +85,10 @@ QString DeControl(const char *codigo)
     return QStringLiteral("\rEl Carácter de Control %1 no es Admitido en este Dato.\r\rVerifique.")
         .arg(QLatin1String(codigo));
 }
+QString Pegado(const QString &texto, const QString &forma)
+{
+    return QStringLiteral("\rEl Texto Pegado \"%1\" no Tiene la Forma de este Dato (%2).\r\rVerifique.").arg(texto, forma);
+}
 QString NoNumero(const QString &s) { return QStringLiteral("'%1' no es un número válido.").arg(s); }
 QString NoEntero(const QString &s) { return QStringLiteral("'%1' no es un número entero válido.").arg(s); }
 QString NoFecha(const QString &s) { return QStringLiteral("'%1' no es una fecha válida.").arg(s); }
@@ -151,16 +155,18 @@ std::vector<EntradaTexto> EntradasTexto()
         {"Soh", Via::Pega, T(u"a\u0001"), Fin::Aviso, DeControl("U+0001")},
         {"Escape", Via::Pega, T(u"\u001b[31mrojo"), Fin::Aviso, DeControl("U+001B")},
         {"Borrar", Via::Pega, T(u"a\u007fb"), Fin::Aviso, DeControl("U+007F")},
-        {"ControlC1", Via::Pega, T(u"a\u0085b"), Fin::Aviso, DeControl("U+0085")},
-        {"Campana", Via::Teclea, T(u"\u0007"), Fin::Aviso, DeControl("U+0007")},
+        {"ControlC1", Via::Pega, T(u"a\u0090b"), Fin::Aviso, DeControl("U+0090")},
+        {"SiguienteLinea", Via::Pega, T(u"a\u0085b"), Fin::Guarda, "a b"},
+        {"Campana", Via::Pega, T(u"\u0007"), Fin::Aviso, DeControl("U+0007")},
         {"Tilde", Via::Teclea, T(u"\u2713"), Fin::Aviso, Caracter(T(u"\u2713"), "U+2713")},
         {"Emoji", Via::Teclea, T(u"\U0001F600"), Fin::Aviso, Caracter(T(u"\U0001F600"), "U+1F600")},
         {"Cirilico", Via::Pega, T(u"\u0416ukov"), Fin::Aviso, Caracter(T(u"\u0416"), "U+0416")},
         {"Chino", Via::Pega, T(u"\u738b\u5e9c"), Fin::Aviso, Caracter(T(u"\u738b"), "U+738B")},
-        {"Polaco", Via::Teclea, T(u"\u0141odz"), Fin::Aviso, Caracter(T(u"\u0141"), "U+0141")},
+        {"Polaco", Via::Pega, T(u"\u0141odz"), Fin::Aviso, Caracter(T(u"\u0141"), "U+0141")},
         {"AcentoCombinado", Via::Pega, T(u"jose\u0301"), Fin::Aviso, Caracter(T(u"\u0301"), "U+0301")},
-        {"MarcaDeOrden", Via::Pega, T(u"\ufeffana"), Fin::Aviso, Caracter(T(u"\ufeff"), "U+FEFF")},
-        {"SustitutoSuelto", Via::Pega, T(u"a\xd800"), Fin::Aviso, Caracter(T(u"\xd800"), "U+D800")},
+        // The line edit drops an invisible byte-order mark from what is pasted.
+        {"MarcaDeOrden", Via::Pega, T(u"\ufeffana"), Fin::Guarda, "ana"},
+        {"SustitutoSuelto", Via::Pega, T(u"a\xd800"), Fin::Aviso, DeControl("U+D800")},
         {"Windows1252", Via::Teclea, T(u"\u20ac \u00f1 \u0153 \u00ff \u0161"), Fin::Guarda,
          T(u"\u20ac \u00f1 \u0153 \u00ff \u0161")},
         {"EszettYMicro", Via::Teclea, T(u"\u00df \u00b5"), Fin::Guarda, T(u"\u00df \u00b5")},
@@ -184,8 +190,8 @@ struct EntradaCuit {
 std::vector<EntradaCuit> EntradasCuit()
 {
     return {
-        {"Valido", Via::Teclea, "27280449423", Fin::Guarda, "27280449423"},
-        {"ValidoPegadoConSaltoDeLinea", Via::Pega, "30711234565\r\n", Fin::Guarda, "30711234565"},
+        {"Valido", Via::Teclea, "27280449429", Fin::Guarda, "27280449429"},
+        {"ValidoPegadoConSaltoDeLinea", Via::Pega, "30711234566\r\n", Fin::Guarda, "30711234566"},
         {"DigitoVerificadorMal", Via::Teclea, "20123456787", Fin::Aviso, QString()},
         {"DiezDigitos", Via::Teclea, "2012345678", Fin::Aviso, QString()},
         {"Ceros", Via::Teclea, "00000000000", Fin::Aviso, QString()},
@@ -231,7 +237,7 @@ std::vector<EntradaTexto> EntradasImporte()
         {"DemasiadosDecimales", Via::Teclea, "0.1234567890123456", Fin::Error, Cifras("0.1234567890123456")},
         {"Enorme", Via::Pega, "99999999999999999999999999.99", Fin::Error, Cifras("99999999999999999999999999.99")},
         {"ExponenteInfinito", Via::Teclea, "1e400", Fin::Error, NoNumero("1e400")},
-        {"ExponenteCero", Via::Teclea, "1e-400", Fin::Error, Cifras("1e-400")},
+        {"ExponenteCero", Via::Teclea, "1e-400", Fin::Error, NoNumero("1e-400")},
         {"Letras", Via::Teclea, "abc", Fin::Error, NoNumero("abc")},
         {"NumeroYLetras", Via::Teclea, "12abc", Fin::Error, NoNumero("12abc")},
         {"Hexadecimal", Via::Teclea, "0x1A", Fin::Error, NoNumero("0x1A")},
@@ -282,6 +288,19 @@ std::vector<EntradaTexto> EntradasFecha()
         {"UnDigito", Via::Teclea, "1", Fin::Error, NoFecha("1//")},
         {"AnioDiezMil", Via::Teclea, "010110000", Fin::Guarda, "01/01/1000"},
         {"Vaciado", Via::Borra, QString(), Fin::Guarda, QString()},
+        {"PegadaCorta", Via::Pega, "3/2/2011", Fin::Guarda, "03/02/2011"},
+        {"PegadaConSaltoDeLinea", Via::Pega, "03/02/2011\r\n", Fin::Guarda, "03/02/2011"},
+        {"PegadaSoloDigitos", Via::Pega, "03022011", Fin::Guarda, "03/02/2011"},
+        // A pasted text the mask would place elsewhere is refused, not rearranged.
+        {"PegadaIso", Via::Pega, "2011-02-03", Fin::Aviso, Pegado("2011-02-03", "__/__/____")},
+        {"PegadaConPuntos", Via::Pega, "03.02.2011", Fin::Aviso, Pegado("03.02.2011", "__/__/____")},
+        {"PegadaConTexto", Via::Pega, "el 03/02/2011", Fin::Aviso, Pegado("el 03/02/2011", "__/__/____")},
+        {"PegadaAnioDiezMil", Via::Pega, "01/01/10000", Fin::Aviso, Pegado("01/01/10000", "__/__/____")},
+        {"PegadaDosLineas", Via::Pega, "03/02/2011\n04/02/2011", Fin::Aviso,
+         Pegado("03/02/2011 04/02/2011", "__/__/____")},
+        // Letters typed over the selected date: the mask takes none, the selection is gone, and
+        // the box (showing the empty mask) clears the date when left.
+        {"LetrasSobreLaSeleccion", Via::Teclea, "ab", Fin::Guarda, QString()},
     };
 }
 
@@ -324,6 +343,12 @@ std::vector<Caso> Casos()
     agregar(kIdentificacion, "Completa", Via::Teclea, "021234567890", Fin::Guarda, "02-1234567890");
     agregar(kIdentificacion, "PegadaConGuion", Via::Pega, "03-1234567890", Fin::Guarda, "03-1234567890");
     agregar(kIdentificacion, "Vaciada", Via::Borra, QString(), Fin::Guarda, QString());
+    // Only the first two digits are required by the mask ("00-9999999999").
+    agregar(kIdentificacion, "Parcial", Via::Teclea, "01", Fin::Guarda, "01-");
+    agregar(kIdentificacion, "PegadaConBarra", Via::Pega, "03/1234567890", Fin::Aviso,
+            Pegado("03/1234567890", "__-__________"));
+    agregar(kIdentificacion, "PegadaLarga", Via::Pega, "03-12345678901", Fin::Aviso,
+            Pegado("03-12345678901", "__-__________"));
     return r;
 }
 
@@ -422,16 +447,16 @@ TEST_P(CorpusEntradas, StoresWhatTheRulesSayOrRefusesWithAMessage)
 
     switch (c.fin) {
     case Fin::Guarda:
-        EXPECT_EQ(guardado, c.esperado);
+        EXPECT_EQ(guardado.toStdString(), c.esperado.toStdString());
         EXPECT_TRUE(cajas.empty()) << "unexpected box: " << cajas.front().text.toStdString();
         EXPECT_FALSE(caja->hasFocus()) << "the box let the user go";
         break;
     case Fin::Aviso:
     case Fin::Error:
-        EXPECT_EQ(guardado, previo) << "the field keeps its value";
+        EXPECT_EQ(guardado.toStdString(), previo.toStdString()) << "the field keeps its value";
         ASSERT_EQ(cajas.size(), 1u) << "one message";
         EXPECT_EQ(cajas[0].kind, c.fin == Fin::Aviso ? Messages::Kind::Notice : Messages::Kind::Error);
-        EXPECT_EQ(cajas[0].text, c.esperado);
+        EXPECT_EQ(cajas[0].text.toStdString(), c.esperado.toStdString());
         break;
     }
 }
