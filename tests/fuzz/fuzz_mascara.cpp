@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const char *const kMascaras[] = {"!99/99/0000;1;_", "00-9999999999;1;_", ""};
     const QString mascara = QString::fromLatin1(kMascaras[data[0] % 3]);
     const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    if (!mascara.isEmpty() && !PegadoEncaja(mascara, texto) && MensajePegadoNoEncaja(mascara, texto).isEmpty())
+        std::abort();
     static QLineEdit *caja = new QLineEdit;
     caja->setInputMask(mascara.isEmpty() ? QString() : MascaraQt(mascara));
     caja->clear();
