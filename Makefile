@@ -45,7 +45,7 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDDJJ_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target ddjj_pruebas
 	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Optional: every libFuzzer target of tests/fuzz (clang), FUZZ_SECONDS each, one after the
