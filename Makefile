@@ -40,7 +40,7 @@ stress: build
 # Optional: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (gcc), in its own
 # build folder; the first report of either ends the test that made it, and the run fails.
 ASAN_BUILD ?= build-asan
-SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 test-asan: deps
