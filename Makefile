@@ -5,7 +5,7 @@ PACKAGES = g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1
 	sqlite3 zip unzip libjpeg62-turbo-dev libzip-dev libgtest-dev libbenchmark-dev \
 	fonts-liberation fonts-dejavu-core fonts-wine poppler-utils xvfb xauth x11-utils
 
-.PHONY: run test build deps bench stress package clean
+.PHONY: run test build deps bench stress package clean test-asan fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -61,5 +61,29 @@ package: deps
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/paquete/*.deb
 
+# Optional: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (gcc), in its own
+# build folder; the first report of either ends the test that made it, and the run fails.
+ASAN_BUILD ?= build-asan
+SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDDJJ_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target ddjj_pruebas
+	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Optional: every libFuzzer target of tests/fuzz (clang), FUZZ_SECONDS each, one after the
+# other; prints executions per second and coverage per target. Seeds: tests/fuzz/corpus/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@dpkg-query -W -f='$${Status}' clang 2>/dev/null | grep -q "install ok installed" || { \
+	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq clang; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DDDJJ_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_todos
+	$(SANITIZER_OPTIONS) tests/fuzz/correr.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

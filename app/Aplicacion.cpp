@@ -1,6 +1,7 @@
 #include "app/Aplicacion.h"
 #include "app/TFAcercaDe.h"
 #include "app/TFPrincipal.h"
+#include "data/Messages.h"
 #include "data/TDModulo.h"
 #include "declarations/TFAdmDDJJ.h"
 #include "declarations/TFAlta_Declaraciones_Juradas.h"
@@ -78,6 +79,14 @@ Aplicacion::Aplicacion(const QString &programFolder, const QString &configDir)
     FGenerar_Informes->FProgresoDisco = FProgresoDisco;
     FProgresoDisco->QRDeclaracionJurada = QRDeclaracionJurada;
     p->FAdmDDJJ->FGenerar_Informes = FGenerar_Informes;
+}
+
+bool Aplicacion::CarpetaPropia()
+{
+    if (!modulo->CarpetaOcupada())
+        return true;
+    ErrorBox(modulo->MensajeCarpetaOcupada());
+    return false;
 }
 
 Aplicacion::~Aplicacion()

@@ -15,6 +15,10 @@ struct Aplicacion {
     explicit Aplicacion(const QString &programFolder, const QString &configDir = QString());
     ~Aplicacion();
 
+    // False, after telling the user in an error box, when another copy of the program holds the
+    // data folder: this copy must then end without writing anything.
+    bool CarpetaPropia();
+
     TFPrincipal *principal = nullptr;
     TDModulo *modulo = nullptr;
     TFGenerar_Informes *FGenerar_Informes = nullptr;   // the report chooser

@@ -185,6 +185,7 @@ void TFPrincipal::ComandoMantenimiento(QDialog *window)
     if (!window)
         throw std::logic_error("La ventana de mantenimiento pedida no fue creada.");
     TDModulo *dm = TDModulo::instance();
+    dm->ExigirCarpetaPropia();
     dm->CerrarTablas();
     Mostrar(window);
     dm->AbrirTablas();
@@ -199,6 +200,7 @@ void TFPrincipal::MRecuperarClick()
     if (!FRecuperar_Backup)
         throw std::logic_error("La ventana TFRecuperar_Backup no fue creada.");
     TDModulo *dm = TDModulo::instance();
+    dm->ExigirCarpetaPropia();
     dm->CerrarTablas();
     Mostrar(FRecuperar_Backup);
     // What the recovery leaves behind decides the state. The window made the session active

@@ -27,6 +27,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Declaraciones Juradas - Escribanos"));
     CajasMensaje::instalar();
     Aplicacion programa(QCoreApplication::applicationDirPath());
+    // Another copy of the program has this data folder: say so and leave without writing.
+    if (!programa.CarpetaPropia())
+        return 1;
     programa.principal->show();
     return app.exec();
 }

@@ -30,6 +30,9 @@ TDModulo::TDModulo(const QString &programFolder, const QString &configDir, QObje
         return;
     }
     DarClave();
+    candado = std::make_unique<eng::FolderLock>(Sesion1->aliasPath(kAlias));
+    if (CarpetaOcupada())
+        return;   // another program's folder: nothing is read ahead, nothing completed
     // The tables are checked for damage on other threads while the windows are being built;
     // AbrirTablas collects the results.
     if (ArchivosPresentes()) {
@@ -170,6 +173,7 @@ bool TDModulo::ArchivosPresentes()
     const QString folder = Sesion1->aliasPath(kAlias);
     // A restore a crash interrupted is completed before the tables are looked for.
     if (respaldo::HayPendiente(folder)) {
+        ExigirCarpetaPropia();
         const respaldo::Resultado r = respaldo::ConcluirPendiente(folder);
         if (!r.ok)
             throw eng::EngineError(eng::ErrGeneral, r.motivo);
@@ -180,8 +184,30 @@ bool TDModulo::ArchivosPresentes()
     return true;
 }
 
+bool TDModulo::CarpetaOcupada() const { return candado && candado->state() == eng::FolderLock::State::Busy; }
+
+QString TDModulo::MensajeCarpetaOcupada() const
+{
+    const QString carpeta = QDir::toNativeSeparators(Sesion1->aliasPath(kAlias));
+    const qint64 pid = candado ? candado->holderPid() : 0;
+    return QStringLiteral("La base de datos de la carpeta %1 está abierta en otra copia del programa%2.\r"
+                          "Esta copia no puede usarla: cierre la otra y vuelva a intentarlo.")
+        .arg(carpeta, pid > 0 ? QStringLiteral(" (proceso %1)").arg(pid) : QString());
+}
+
+void TDModulo::ExigirCarpetaPropia()
+{
+    if (!candado)
+        return;
+    if (candado->state() != eng::FolderLock::State::Held || !candado->stillHeld())
+        candado->retry();
+    if (CarpetaOcupada())
+        throw eng::EngineError(eng::ErrGeneral, MensajeCarpetaOcupada());
+}
+
 void TDModulo::AbrirTablas()
 {
+    ExigirCarpetaPropia();
     if (!ArchivosPresentes())
         return;
     // Every damaged table is named at once, so one repair can be planned for all of them.

@@ -2,6 +2,7 @@
 // The data module: the engine session, the database alias, the thirteen tables with their
 // fields, lookups and master-detail links, the data sources, the named queries and the
 // rules that act whichever window causes the event.
+#include "data/engine/FolderLock.h"
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 // A window that a table rule reaches into, seen only through what the rule needs: the data
 // module knows no widget. The window fills the link in when it is built (ui/Enlaces does it and
@@ -56,6 +58,15 @@ public:
     void AbrirTablas();
     void CerrarTablas();
 
+    // One program per data folder: the module takes the folder's lock when it is created, before
+    // anything is read or written, and keeps it for its life. A second program on the same
+    // folder finds it taken: it must tell the user (MensajeCarpetaOcupada) and write nothing.
+    bool CarpetaOcupada() const;
+    QString MensajeCarpetaOcupada() const;
+    // Throws the engine error with that message when another program holds the folder (tried
+    // again first: it may have ended). AbrirTablas and the maintenance commands call it.
+    void ExigirCarpetaPropia();
+
     // Gives the session the tables' password again (after it was made active again).
     void DarClave();
     // Makes the session active again and gives it the password (after a restore made it
@@ -63,6 +74,7 @@ public:
     void ReactivarSesion();
 
     eng::Session *Sesion1 = nullptr;
+    std::unique_ptr<eng::FolderLock> candado;   // the data folder's lock (null without an alias)
 
     eng::Table *TEscribano = nullptr;
     eng::Table *TEscrituras = nullptr;

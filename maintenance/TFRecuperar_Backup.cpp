@@ -160,10 +160,12 @@ void TFRecuperar_Backup::RecuperarArchivo()
     MostrarResultado(r);
 }
 
-// The table files are released; the session stays inactive until the window closes.
+// The table files are released; the session stays inactive until the window closes. Nothing is
+// replaced while another copy of the program holds the data folder.
 void TFRecuperar_Backup::LiberarTablas()
 {
     TDModulo *dm = TDModulo::instance();
+    dm->ExigirCarpetaPropia();
     dm->CerrarTablas();
     dm->Sesion1->setActive(false);
 }

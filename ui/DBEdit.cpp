@@ -1,33 +1,19 @@
 #include "ui/DBEdit.h"
 #include "ui/Guard.h"
 #include "ui/DBCombos.h"
+#include "ui/Mascara.h"
 
+#include "data/Messages.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 
-namespace {
-// The masks are written in the classic notation ('0' a required digit, '9' an optional one,
-// "!" and the ";1;_" tail); Qt reads '9' as required and '0' as optional.
-QString QtMask(const QString &mask)
-{
-    const QStringList parts = mask.split(QLatin1Char(';'));
-    QString body = parts.value(0);
-    if (body.startsWith(QLatin1Char('!')))
-        body.remove(0, 1);
-    QString out;
-    for (QChar c : body) {
-        if (c == QLatin1Char('0'))
-            out += QLatin1Char('9');
-        else if (c == QLatin1Char('9'))
-            out += QLatin1Char('0');
-        else
-            out += c;
-    }
-    const QString blank = parts.value(2, QStringLiteral("_"));
-    return out + QLatin1Char(';') + (blank.isEmpty() ? QStringLiteral("_") : blank);
-}
-} // namespace
 
 DBEdit::DBEdit(QWidget *parent) : EditTexto(parent)
 {
@@ -68,7 +54,7 @@ void DBEdit::showValue()
     eng::Field *f = field();
     const bool editing = hasFocus() && !isReadOnly();
     if (f && !f->editMask.isEmpty() && editing) {
-        setInputMask(QtMask(f->editMask));
+        setInputMask(MascaraQt(f->editMask));
     } else if (!inputMask().isEmpty()) {
         setInputMask(QString());
     }
@@ -108,18 +94,8 @@ bool DBEdit::commit()
     bool ok = false;
     committing_ = true;
     Guarded([&] {
-        QString typed = text();
-        if (!inputMask().isEmpty()) {
-            // Unfilled mask positions are not data; a mask with nothing typed is empty.
-            typed.remove(QLatin1Char('_'));
-            typed = typed.trimmed();
-            bool any = false;
-            for (QChar c : std::as_const(typed))
-                any = any || c.isLetterOrNumber();
-            if (!any)
-                typed.clear();
-        }
-        f->setAsString(typed);
+        // Unfilled mask positions are not data; a mask with nothing typed is empty.
+        f->setAsString(inputMask().isEmpty() ? text() : TextoDeMascara(text()));
         ok = true;
     });
     committing_ = false;
@@ -220,5 +196,51 @@ void DBEdit::keyPressEvent(QKeyEvent *e)
         showValue();
         return;
     }
+    if (e->matches(QKeySequence::Paste) && !PegadoAdmitido(QGuiApplication::clipboard()->text()))
+        return;
     EditTexto::keyPressEvent(e);
+}
+
+bool DBEdit::PegadoAdmitido(const QString &texto)
+{
+    eng::Field *f = field();
+    if (inputMask().isEmpty() || !f || f->editMask.isEmpty() || texto.isEmpty() || PegadoEncaja(f->editMask, texto))
+        return true;
+    Aviso(MensajePegadoNoEncaja(f->editMask, texto));
+    return false;
+}
+
+void DBEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (inputMask().isEmpty())
+        return EditTexto::contextMenuEvent(e);
+    // The box's own menu, whose "Paste" checks the text first.
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *pegar = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(pegar, &QAction::triggered, nullptr, nullptr);
+        connect(pegar, &QAction::triggered, this, [this] {
+            if (PegadoAdmitido(QGuiApplication::clipboard()->text()))
+                paste();
+        });
+    }
+    menu->popup(e->globalPos());
+}
+
+void DBEdit::dropEvent(QDropEvent *e)
+{
+    if (e->mimeData()->hasText() && !PegadoAdmitido(e->mimeData()->text())) {
+        e->ignore();
+        return;
+    }
+    EditTexto::dropEvent(e);
+}
+
+void DBEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    // The middle button pastes the selection (X11).
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && !PegadoAdmitido(QGuiApplication::clipboard()->text(QClipboard::Selection)))
+        return;
+    EditTexto::mouseReleaseEvent(e);
 }

@@ -48,8 +48,14 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    // A text pasted or dropped into a masked box must fit the mask as it is; otherwise the user
+    // is told, and nothing is pasted.
+    bool PegadoAdmitido(const QString &texto);
     void showValue();
     void onEdited();
 

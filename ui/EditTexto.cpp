@@ -27,18 +27,26 @@ public:
 
 private:
     // Cuts what goes beyond the limit just before the cursor (what was just typed or
-    // pasted), a whole character at a time.
+    // pasted), whole characters, then from the end if the cursor had too little before it. One
+    // cut for all: a long paste is not shortened one character at a time.
     void Recortar(QString &input, int &pos) const
     {
         qsizetype sobran = QStringView(input).toUcs4().size() - edit_->limite_;
-        while (sobran > 0 && input.size() > 0) {
-            qsizetype fin = pos > 0 ? pos : input.size();
-            qsizetype ancho = fin >= 2 && input[fin - 1].isLowSurrogate() && input[fin - 2].isHighSurrogate() ? 2 : 1;
-            input.remove(fin - ancho, ancho);
-            if (pos > 0)
-                pos -= int(ancho);
-            --sobran;
-        }
+        if (sobran <= 0)
+            return;
+        auto cortar = [&](qsizetype fin) {
+            qsizetype inicio = fin;
+            while (sobran > 0 && inicio > 0) {
+                inicio -= inicio >= 2 && input[inicio - 1].isLowSurrogate() && input[inicio - 2].isHighSurrogate() ? 2 : 1;
+                --sobran;
+            }
+            input.remove(inicio, fin - inicio);
+            return inicio;
+        };
+        if (pos > 0)
+            pos = int(cortar(qMin<qsizetype>(pos, input.size())));
+        if (sobran > 0)
+            cortar(input.size());
     }
 
     EditTexto *edit_;

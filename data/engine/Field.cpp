@@ -8,6 +8,31 @@
 
 namespace eng {
 
+namespace {
+
+constexpr int kMaxCifras = 15;
+
+// The significant digits of a number as typed ("0012.3400e5" has 4): the mantissa's digits
+// without the zeros before the first other digit and after the last one.
+int CifrasSignificativas(const QString &numero)
+{
+    QString digitos;
+    for (QChar c : numero) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c >= u'0' && c <= u'9')
+            digitos += c;
+    }
+    qsizetype desde = 0, hasta = digitos.size();
+    while (desde < hasta && digitos[desde] == u'0')
+        ++desde;
+    while (hasta > desde && digitos[hasta - 1] == u'0')
+        --hasta;
+    return int(hasta - desde);
+}
+
+} // namespace
+
 Field::Field(Dataset *ds, const QString &name, FieldType type, int size)
     : ds_(ds), name_(name), type_(type), size_(size)
 {
@@ -151,6 +176,16 @@ QVariant Field::parseText(const QString &raw) const
         const double d = t.toDouble(&ok);
         if (!ok)
             throw EngineError(ErrConversion, QStringLiteral("'%1' no es un número válido.").arg(raw));
+        // A float keeps 15 significant decimal digits: a number typed with more would be
+        // stored as another number without a word, and so would one too small to be told from
+        // zero.
+        const int cifras = CifrasSignificativas(t);
+        if (cifras > kMaxCifras || (cifras > 0 && d == 0))
+            throw EngineError(ErrConversion,
+                              QStringLiteral("El número %1 no se puede guardar tal como está escrito: "
+                                             "admite hasta %2 cifras significativas.")
+                                  .arg(raw.trimmed())
+                                  .arg(kMaxCifras));
         return convert(QVariant(d));
     }
     case FieldType::Date: {
